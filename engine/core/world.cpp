@@ -1,0 +1,383 @@
+// The frame loop and the lifecycle rules: activation, start, updates, sequences, delayed
+// calls and deferred destruction. Every rule the scripts rely on is written here once.
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace br {
+namespace {
+// Accumulated float frame times drift; a wait due at t fires in the frame that reaches t.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+World::World() = default;
+
+World::~World() {
+  in_teardown_ = true;
+  while (!roots_.empty()) destroy_now(*roots_.back());
+  for (auto& w : waiting_)
+    if (w.handle) w.handle.destroy();
+}
+
+void World::log_fault(const Component& c, std::string_view operation, const std::string& what) {
+  Log::error(c.type_name() + " on '" + c.object().name() + "' in " + std::string(operation) + ": " + what);
+}
+
+// ---- frame -------------------------------------------------------------------------------
+
+void World::frame(double real_seconds) {
+  time_.advance(real_seconds);
+  run_starts();
+  for (auto* s : stages_) s->fixed_update(*this);
+  run_updates(false);
+  run_timers();
+  run_updates(true);
+  for (auto* s : stages_) s->end_of_frame(*this);
+  for (auto& r : destroy_queue_)
+    if (Object* o = r.get()) destroy_now(*o);
+  destroy_queue_.clear();
+  compact();
+  input_.clear_presses();
+}
+
+void World::run_starts() {
+  auto pending = std::move(pending_starts_);
+  pending_starts_.clear();
+  for (auto& r : pending) {
+    Script* s = r.get();
+    if (!s) continue;
+    s->start_pending_ = false;
+    if (s->started_ || !s->is_live()) continue;
+    s->started_ = true;
+    guard(*s, "Start", [&] { s->start(); });
+  }
+}
+
+void World::run_updates(bool late) {
+  auto& list = late ? late_updaters_ : updaters_;
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Script* s = list[i];
+    if (!s || !s->live_ || !s->started_) continue;
+    if (late)
+      guard(*s, "LateUpdate", [&] { s->late_update(); });
+    else
+      guard(*s, "Update", [&] { s->update(); });
+  }
+}
+
+void World::run_timers() {
+  const std::size_t nd = delayed_.size();
+  for (std::size_t i = 0; i < nd; ++i) {
+    Delayed& d = delayed_[i];
+    if (d.life.expired() || !d.call) continue;
+    if (time_.frame <= d.frame || time_.time + kTimeEpsilon < d.due) continue;
+    auto call = std::move(d.call);
+    d.call = nullptr;
+    Script* owner = d.owner;
+    std::string name = d.name;
+    guard(*owner, name, call);
+  }
+  std::erase_if(delayed_, [](const Delayed& d) { return !d.call || d.life.expired(); });
+
+  const std::size_t nw = waiting_.size();
+  for (std::size_t i = 0; i < nw; ++i) {
+    if (waiting_[i].dead) continue;
+    const Waiting& w = waiting_[i];
+    if (time_.frame <= w.frame) continue;
+    if (w.kind == WakeKind::game_time && time_.time + kTimeEpsilon < w.due) continue;
+    if (w.kind == WakeKind::real_time && time_.real_time + kTimeEpsilon < w.due) continue;
+    waiting_[i].running = true;
+    waiting_[i].handle.resume();
+    after_resume(i);
+  }
+}
+
+// ---- sequences and delayed calls ----------------------------------------------------------
+
+void World::start_sequence(Script& owner, std::string_view name, Sequence seq) {
+  auto h = seq.release();
+  if (!h) return;
+  if (!owner.object().active_in_hierarchy()) {
+    h.destroy();
+    log_fault(owner, name, "cannot start a sequence while the object is inactive");
+    return;
+  }
+  ++owner.sequences_;
+  waiting_.push_back({h, &owner, std::string(name), WakeKind::next_frame, 0, time_.frame, true, false});
+  std::size_t index = waiting_.size() - 1;
+  h.resume();
+  after_resume(index);
+}
+
+void World::after_resume(std::size_t index) {
+  Waiting& w = waiting_[index];
+  w.running = false;
+  auto& promise = w.handle.promise();
+  if (promise.error) {
+    try {
+      std::rethrow_exception(promise.error);
+    } catch (const std::exception& e) {
+      log_fault(*w.owner, w.name, e.what());
+    } catch (...) {
+      log_fault(*w.owner, w.name, "unknown fault");
+    }
+  }
+  if (w.dead || w.handle.done()) {
+    if (!w.dead) --w.owner->sequences_;
+    w.dead = true;
+    w.handle.destroy();
+    w.handle = {};
+    return;
+  }
+  schedule(w);
+}
+
+void World::schedule(Waiting& w) {
+  auto& p = w.handle.promise();
+  w.kind = p.kind;
+  w.frame = time_.frame;
+  w.due = p.kind == WakeKind::game_time ? time_.time + p.amount
+          : p.kind == WakeKind::real_time ? time_.real_time + p.amount
+                                          : 0;
+}
+
+void World::end_sequences(Script& s) {
+  if (s.sequences_ == 0) return;
+  for (auto& w : waiting_) {
+    if (w.dead || w.owner != &s) continue;
+    w.dead = true;
+    --s.sequences_;
+    // A sequence that ended its own object finishes its current step; its frame goes
+    // when it next suspends (after_resume), never while it runs.
+    if (!w.running) {
+      w.handle.destroy();
+      w.handle = {};
+    }
+  }
+}
+
+void World::invoke(Script& owner, std::string_view name, double seconds, std::function<void()> call) {
+  delayed_.push_back({&owner, owner.life(), std::string(name), time_.time + seconds, time_.frame, std::move(call)});
+}
+
+std::size_t World::sequence_count() const {
+  return static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(), [](auto& w) { return !w.dead; }));
+}
+
+void World::compact() {
+  std::erase_if(waiting_, [](const Waiting& w) { return w.dead && !w.running && !w.handle; });
+  if (!lists_dirty_) return;
+  lists_dirty_ = false;
+  auto squeeze = [](std::vector<Script*>& list, bool late) {
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) (late ? list[i]->late_slot_ : list[i]->update_slot_) = static_cast<int>(i);
+  };
+  squeeze(updaters_, false);
+  squeeze(late_updaters_, true);
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+Object& World::create(std::string name, Object* parent) {
+  auto o = std::make_unique<Object>(std::move(name));
+  if (parent) return parent->add_child(std::move(o));
+  return adopt(std::move(o));
+}
+
+Object& World::adopt(std::unique_ptr<Object> root) {
+  Object& r = *root;
+  r.parent_ = nullptr;
+  roots_.push_back(std::move(root));
+  on_object_attached(r);
+  update_activity(r);
+  return r;
+}
+
+void World::on_object_attached(Object& o) {
+  o.world_ = this;
+  ++object_count_;
+  for (auto& c : o.components_) register_component(*c);
+  for (auto& ch : o.children_) on_object_attached(*ch);
+}
+
+void World::register_component(Component& c) {
+  auto* s = dynamic_cast<Script*>(&c);
+  if (!s) return;
+  if (s->wants_update_ && s->update_slot_ < 0) {
+    s->update_slot_ = static_cast<int>(updaters_.size());
+    updaters_.push_back(s);
+  }
+  if (s->wants_late_update_ && s->late_slot_ < 0) {
+    s->late_slot_ = static_cast<int>(late_updaters_.size());
+    late_updaters_.push_back(s);
+  }
+}
+
+void World::unregister_component(Component& c) {
+  auto* s = dynamic_cast<Script*>(&c);
+  if (!s) return;
+  if (s->update_slot_ >= 0) updaters_[static_cast<std::size_t>(s->update_slot_)] = nullptr;
+  if (s->late_slot_ >= 0) late_updaters_[static_cast<std::size_t>(s->late_slot_)] = nullptr;
+  s->update_slot_ = s->late_slot_ = -1;
+  lists_dirty_ = true;
+  end_sequences(*s);
+}
+
+void World::update_activity(Object& top) {
+  const bool parent_on = top.parent_ ? top.parent_->active_in_hierarchy_ : true;
+  std::vector<Object*> turned_on, turned_off;
+  auto walk = [&](auto&& self, Object& o, bool parent_active) -> void {
+    bool want = parent_active && o.active_self_;
+    if (want == o.active_in_hierarchy_) return;
+    o.active_in_hierarchy_ = want;
+    (want ? turned_on : turned_off).push_back(&o);
+    for (auto& ch : o.children_) self(self, *ch, want);
+  };
+  walk(walk, top, parent_on);
+  // Flags for the whole subtree are set before any hook runs, so a hook sees a settled tree.
+  for (Object* o : turned_off) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.live_) deactivate_component(c);
+      if (auto* s = dynamic_cast<Script*>(&c)) end_sequences(*s);
+    }
+  }
+  for (Object* o : turned_on) {
+    for (std::size_t i = 0; i < o->components_.size() && o->active_in_hierarchy_; ++i)
+      wake_and_enable(*o->components_[i]);
+  }
+}
+
+void World::wake_and_enable(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    guard(c, "Awake", [&] { c.on_awake(); });
+  }
+  if (c.object().active_in_hierarchy_ && c.is_enabled() && !c.live_) activate_component(c);
+}
+
+void World::activate_component(Component& c) {
+  c.live_ = true;
+  guard(c, "OnEnable", [&] { c.on_enable(); });
+  if (auto* s = dynamic_cast<Script*>(&c); s && !s->started_ && !s->start_pending_) {
+    s->start_pending_ = true;
+    pending_starts_.emplace_back(s);
+  }
+}
+
+void World::deactivate_component(Component& c) {
+  c.live_ = false;
+  guard(c, "OnDisable", [&] { c.on_disable(); });
+}
+
+void World::destroy(Object& o) {
+  if (o.destroy_pending_) return;
+  o.destroy_pending_ = true;
+  destroy_queue_.emplace_back(&o);
+}
+
+void World::destroy_now(Object& o) {
+  // Leave the active hierarchy first: disable hooks, sequences end.
+  if (o.active_self_ && o.active_in_hierarchy_) {
+    o.active_self_ = false;
+    update_activity(o);
+  }
+  auto finish = [&](auto&& self, Object& obj) -> void {
+    for (auto& ch : obj.children_) self(self, *ch);
+    for (auto& c : obj.components_) {
+      if (c->live_) deactivate_component(*c);
+      if (c->awoken_) guard(*c, "OnDestroy", [&] { c->on_destroy(); });
+      unregister_component(*c);
+    }
+    --object_count_;
+  };
+  finish(finish, o);
+  auto& list = o.parent_ ? o.parent_->children_ : roots_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::keep_across_loads(Object& o) { o.root().persistent_ = true; }
+
+void World::clear_scene_objects() {
+  for (auto& r : destroy_queue_)
+    if (Object* o = r.get()) destroy_now(*o);
+  destroy_queue_.clear();
+  for (std::size_t i = roots_.size(); i-- > 0;)
+    if (i < roots_.size() && !roots_[i]->persistent_) destroy_now(*roots_[i]);
+  compact();
+}
+
+void World::remove_stage(FrameStage* s) { std::erase(stages_, s); }
+
+void World::application_quit() {
+  for_each<Script>([this](Script& s) { guard(s, "OnApplicationQuit", [&] { s.on_application_quit(); }); });
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+Object* World::find_path(std::string_view path) const {
+  if (path.empty() || path[0] != '/') return nullptr;
+  path.remove_prefix(1);
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (const auto& r : roots_) {
+    if (r->name() != first) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (Object* o = r->find(path.substr(slash + 1))) return o;
+  }
+  return nullptr;
+}
+
+std::vector<Object*> World::find_with_tag(std::string_view tag) const {
+  std::vector<Object*> out;
+  auto walk = [&](auto&& self, Object& o) -> void {
+    if (!o.active_in_hierarchy()) return;
+    if (o.tag() == tag) out.push_back(&o);
+    for (auto& ch : o.children()) self(self, *ch);
+  };
+  for (const auto& r : roots_) walk(walk, *r);
+  return out;
+}
+
+// ---- components and scripts ---------------------------------------------------------------
+
+World* Component::world() const { return object_ ? object_->world() : nullptr; }
+
+void Behaviour::set_enabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  World* w = world();
+  if (!w || !object().active_in_hierarchy()) return;
+  if (on)
+    w->wake_and_enable(*this);
+  else if (is_live())
+    w->deactivate_component(*this);
+}
+
+void Script::start_sequence(std::string_view name, Sequence seq) {
+  World* w = world();
+  if (!w) throw_fault("cannot start sequence " + std::string(name) + " outside a scene");
+  w->start_sequence(*this, name, std::move(seq));
+}
+
+void Script::invoke(std::string_view name, double seconds, std::function<void()> call) {
+  World* w = world();
+  if (!w) throw_fault("cannot schedule " + std::string(name) + " outside a scene");
+  w->invoke(*this, name, seconds, std::move(call));
+}
+
+void Script::report_trigger_enter(Collider& other) {
+  if (World* w = world()) w->guard(*this, "OnTriggerEnter", [&] { on_trigger_enter(other); });
+}
+void Script::report_trigger_exit(Collider& other) {
+  if (World* w = world()) w->guard(*this, "OnTriggerExit", [&] { on_trigger_exit(other); });
+}
+void Script::report_collision_enter(Collider& other) {
+  if (World* w = world()) w->guard(*this, "OnCollisionEnter", [&] { on_collision_enter(other); });
+}
+
+}  // namespace br

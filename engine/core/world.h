@@ -1,0 +1,186 @@
+// The world: every live object, the frame loop and its clocks, timed sequences and delayed
+// calls. Frame order: input (set by the caller), pending starts, fixed stages (physics),
+// updates, delayed calls and sequences, late updates, end-of-frame stages (scene loads,
+// store commit), deferred destruction.
+#pragma once
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/core/time.h"
+
+namespace br {
+
+// A subsystem that runs inside the frame: physics steps, scene loading, store commits.
+class FrameStage {
+ public:
+  virtual ~FrameStage() = default;
+  // Step 3 of the frame: fixed-step simulation.
+  virtual void fixed_update(World&) {}
+  // Step 7: after late updates.
+  virtual void end_of_frame(World&) {}
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  std::mt19937& random() { return random_; }
+  void seed(unsigned s) { random_.seed(s); }
+
+  // Runs one frame of `real_seconds` real time.
+  void frame(double real_seconds);
+
+  // Objects
+  Object& create(std::string name, Object* parent = nullptr);
+  // Takes a detached tree as a new root; awake and enable run for its active objects.
+  Object& adopt(std::unique_ptr<Object> root);
+  // Deferred to the end of the frame.
+  void destroy(Object& o);
+  void keep_across_loads(Object& o);
+  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+  // Destroys every object not kept across loads, now. Scene loads call this between frames.
+  void clear_scene_objects();
+
+  // Queries over active objects in scene order.
+  Object* find_path(std::string_view path) const;
+  std::vector<Object*> find_with_tag(std::string_view tag) const;
+  template <class T>
+  T* find_first() const;
+  template <class T>
+  void for_each(const std::function<void(T&)>& fn) const;
+
+  // Stages and services
+  void add_stage(FrameStage* s) { stages_.push_back(s); }
+  void remove_stage(FrameStage* s);
+  template <class T>
+  void set_service(T* s) { services_[typeid(T)] = s; }
+  template <class T>
+  T* service() const {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  void application_quit();
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
+  // Runs `fn` as hook `operation` of `script`; a fault is logged and the call abandoned.
+  template <class F>
+  bool guard(Component& c, std::string_view operation, F&& fn);
+  static void log_fault(const Component& c, std::string_view operation, const std::string& what);
+
+  // Counters for tests and benchmarks.
+  std::size_t sequence_count() const;
+  std::size_t object_count() const { return object_count_; }
+
+ private:
+  friend class Object;
+  friend class Script;
+  friend class Behaviour;
+
+  struct Waiting {
+    Sequence::Handle handle;
+    Script* owner;
+    std::string name;
+    WakeKind kind;
+    double due;
+    std::uint64_t frame;
+    bool running = false;
+    bool dead = false;
+  };
+  struct Delayed {
+    Script* owner;
+    std::weak_ptr<char> life;
+    std::string name;
+    double due;
+    std::uint64_t frame;
+    std::function<void()> call;
+  };
+
+  // Lifecycle plumbing used by Object and Behaviour.
+  void on_object_attached(Object& o);
+  void update_activity(Object& top);
+  void wake_and_enable(Component& c);
+  void activate_component(Component& c);
+  void deactivate_component(Component& c);
+  void register_component(Component& c);
+  void unregister_component(Component& c);
+  void destroy_now(Object& o);
+  void end_sequences(Script& s);
+  void start_sequence(Script& owner, std::string_view name, Sequence seq);
+  void invoke(Script& owner, std::string_view name, double seconds, std::function<void()> call);
+  void after_resume(std::size_t index);
+  void schedule(Waiting& w);
+
+  void run_starts();
+  void run_updates(bool late);
+  void run_timers();
+  void compact();
+
+  Time time_;
+  Input input_;
+  std::mt19937 random_{1};
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<Script*> updaters_, late_updaters_;
+  std::vector<Ref<Script>> pending_starts_;
+  bool lists_dirty_ = false;
+  std::vector<Waiting> waiting_;
+  std::vector<Delayed> delayed_;
+  std::vector<Ref<Object>> destroy_queue_;
+  std::vector<FrameStage*> stages_;
+  std::unordered_map<std::type_index, void*> services_;
+  std::size_t object_count_ = 0;
+  bool quit_requested_ = false;
+  bool in_teardown_ = false;
+};
+
+template <class F>
+bool World::guard(Component& c, std::string_view operation, F&& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    log_fault(c, operation, e.what());
+    return false;
+  }
+}
+
+template <class T>
+T* World::find_first() const {
+  std::function<T*(const Object&)> walk = [&](const Object& o) -> T* {
+    if (!o.active_in_hierarchy()) return nullptr;
+    if (auto* t = o.get_component<T>()) return t;
+    for (const auto& ch : o.children())
+      if (auto* t = walk(*ch)) return t;
+    return nullptr;
+  };
+  for (const auto& r : roots_)
+    if (auto* t = walk(*r)) return t;
+  return nullptr;
+}
+
+template <class T>
+void World::for_each(const std::function<void(T&)>& fn) const {
+  std::function<void(const Object&)> walk = [&](const Object& o) {
+    for (auto* t : o.get_components<T>()) fn(*t);
+    for (const auto& ch : o.children()) walk(*ch);
+  };
+  for (const auto& r : roots_) walk(*r);
+}
+
+}  // namespace br

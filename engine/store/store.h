@@ -1,0 +1,59 @@
+// Saved settings: string keys to 32-bit integers, kept in one SQLite file (settings.db) per directory.
+// Depends on SQLite (only in store.cpp) and engine/core/log.h, where damaged files are reported.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace br {
+
+// Not thread-safe: the engine owns one per directory and uses it from the main loop.
+class Store {
+ public:
+  // Opens (or creates) dir/settings.db. A damaged file is moved aside and the last-good copy
+  // takes its place; nullptr only when the directory or file cannot be used at all (logged).
+  static std::unique_ptr<Store> open(const std::filesystem::path& dir);
+  ~Store();  // commits pending writes
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  int get_int(std::string_view key, int def = 0) const;
+  bool has_key(std::string_view key) const;
+  void set_int(std::string_view key, int value);
+  void delete_key(std::string_view key);
+  void delete_all();
+  std::vector<std::pair<std::string, int>> all() const;  // sorted by key
+
+  // Commits this frame's writes in one durable transaction; no-op when nothing is pending.
+  // On failure the writes stay pending and are retried at the next call (logged once).
+  void end_frame();
+  void save();  // same as end_frame, for an explicit save
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  Store(std::filesystem::path path, sqlite3* db, std::map<std::string, int, std::less<>> cache);
+  bool commit(bool closing);
+  bool prepare_statements();
+
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* wipe_ = nullptr;
+  std::map<std::string, int, std::less<>> cache_;
+  std::map<std::string, std::optional<int>, std::less<>> pending_;  // nullopt: delete
+  bool wipe_pending_ = false;
+  bool failing_ = false;
+};
+
+}  // namespace br
