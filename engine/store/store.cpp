@@ -38,7 +38,7 @@ fs::path with_suffix(const fs::path& p, std::string_view suffix) {
   return fs::path(p.string() + std::string(suffix));
 }
 
-bool exists(const fs::path& p) {
+bool present(const fs::path& p) {
   std::error_code ec;
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
@@ -263,18 +263,18 @@ bool install_copy(const fs::path& from, const fs::path& to, std::string& why) {
 std::optional<fs::path> move_aside(const fs::path& file, std::string& why) {
   const std::string base = file.string() + ".broken-" + std::to_string(std::time(nullptr));
   auto taken = [](const fs::path& p) {
-    if (exists(p)) return true;
+    if (present(p)) return true;
     for (auto s : kSideSuffixes)
-      if (exists(with_suffix(p, s))) return true;
+      if (present(with_suffix(p, s))) return true;
     return false;
   };
   fs::path dest = base;
   for (int n = 1; taken(dest); ++n) dest = base + "-" + std::to_string(n);
   for (auto s : kSideSuffixes) {
     const fs::path side = with_suffix(file, s);
-    if (exists(side) && !durable_rename(side, with_suffix(dest, s), why)) return std::nullopt;
+    if (present(side) && !durable_rename(side, with_suffix(dest, s), why)) return std::nullopt;
   }
-  if (exists(file) && !durable_rename(file, dest, why)) return std::nullopt;
+  if (present(file) && !durable_rename(file, dest, why)) return std::nullopt;
   return dest;
 }
 
@@ -310,10 +310,10 @@ std::unique_ptr<Store> Store::open(const fs::path& dir) {
   const std::string name = file.string();
   std::string why;
 
-  if (!exists(file)) {
+  if (!present(file)) {
     // Missing while a last-good copy exists means an earlier recovery was cut short.
     bool strays = false;
-    for (auto s : kSideSuffixes) strays = strays || exists(with_suffix(file, s));
+    for (auto s : kSideSuffixes) strays = strays || present(with_suffix(file, s));
     if (strays) {
       auto aside = move_aside(file, why);
       if (!aside) {
@@ -322,14 +322,14 @@ std::unique_ptr<Store> Store::open(const fs::path& dir) {
       }
       Log::warning("settings store " + name + " is missing; moved its side files to " + aside->string() + "-*");
     }
-    if (exists(last_good)) {
+    if (present(last_good)) {
       if (install_copy(last_good, file, why))
         Log::warning("settings store " + name + " was missing; restored the last-good copy " + last_good.string());
       else
         Log::warning("settings store " + name + " was missing and the last-good copy " + last_good.string() +
                      " could not be used (" + why + "); starting empty");
     }
-    if (!exists(file) && !create_fresh(file, why)) {
+    if (!present(file) && !create_fresh(file, why)) {
       Log::error("settings store " + name + " could not be created (" + why + ")");
       return nullptr;
     }
@@ -349,10 +349,10 @@ std::unique_ptr<Store> Store::open(const fs::path& dir) {
     }
     std::string done;
     std::string copy_why;
-    if (exists(last_good) && install_copy(last_good, file, copy_why)) {
+    if (present(last_good) && install_copy(last_good, file, copy_why)) {
       done = "restored the last-good copy";
     } else if (create_fresh(file, why)) {
-      done = exists(last_good) ? "started empty (the last-good copy " + last_good.string() +
+      done = present(last_good) ? "started empty (the last-good copy " + last_good.string() +
                                      " could not be used either: " + copy_why + ")"
                                : "started empty (there is no last-good copy)";
     } else {
@@ -360,7 +360,7 @@ std::unique_ptr<Store> Store::open(const fs::path& dir) {
     }
     Log::error("settings store " + name + " could not be read (" + p.why + "); moved it to " + aside->string() +
                " and " + done);
-    if (!exists(file)) return nullptr;
+    if (!present(file)) return nullptr;
     p = probe(file);
   }
   if (p.verdict != Verdict::ok) {

@@ -62,10 +62,11 @@ TEST_F(Lifecycle, WakeRunsOnFirstActivationEvenWhenDisabled) {
 }
 
 TEST_F(Lifecycle, StartRunsOnceBeforeFirstUpdateAndHooksFollowFrameOrder) {
-  Object& a = world.create("A");
-  a.add_component<Recorder>().label = "a";
-  Object& b = world.create("B");
-  b.add_component<Recorder>().label = "b";
+  for (const char* name : {"a", "b"}) {
+    auto o = std::make_unique<Object>(name);
+    o->add_component<Recorder>().label = name;
+    world.adopt(std::move(o));
+  }
   world.frame(1.0 / 60);
   world.frame(1.0 / 60);
   EXPECT_EQ(events, (std::vector<std::string>{"a:awake", "a:enable", "b:awake", "b:enable", "a:start", "b:start",
@@ -75,8 +76,9 @@ TEST_F(Lifecycle, StartRunsOnceBeforeFirstUpdateAndHooksFollowFrameOrder) {
 
 TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndDestroyIsDeferred) {
   Object& parent = world.create("P");
-  Object& child = world.create("C", &parent);
-  child.add_component<Recorder>().label = "c";
+  auto c = std::make_unique<Object>("C");
+  c->add_component<Recorder>().label = "c";
+  Object& child = parent.add_child(std::move(c));
   world.frame(1.0 / 60);
   events.clear();
   parent.set_active(false);

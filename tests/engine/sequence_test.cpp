@@ -94,7 +94,7 @@ TEST_F(Sequences, DeactivationEndsThemButDisablingTheScriptDoesNot) {
   EXPECT_EQ(world.sequence_count(), 0u);
   obj->set_active(true);
   frames(20);
-  EXPECT_EQ(std::count(steps->log.begin(), steps->log.end(), "after wait"), 1);
+  EXPECT_EQ(steps->log, (std::vector<std::string>{"begin"})) << "reactivation does not revive it";
 }
 
 TEST_F(Sequences, ASequenceThatDeactivatesItsOwnObjectFinishesThatStepOnly) {
