@@ -190,6 +190,8 @@ struct OpsCase {
   Contents expected;
 };
 
+void PrintTo(const OpsCase& c, std::ostream* out) { *out << c.name; }
+
 class StoreOpsTest : public StoreTest, public ::testing::WithParamInterface<OpsCase> {};
 
 // Pending writes of a frame must merge with each other and with what is committed.
@@ -347,6 +349,8 @@ struct DamageCase {
   std::function<void(const fs::path&)> damage;
   const char* reason;  // expected in the log line
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
 class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
