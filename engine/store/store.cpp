@@ -163,12 +163,14 @@ Probe probe(const fs::path& file) {
   // Closing must not checkpoint a damaged file's WAL into it: a bad file is kept as it was found.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  Stmt check = prepare(raw, "PRAGMA quick_check(5)", rc);
+  Stmt check = prepare(raw, "PRAGMA quick_check(3)", rc);
   std::string problems;
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
       std::string line = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
       if (line == "ok") continue;
+      // The first row opens with a banner naming the schema; the findings follow it.
+      if (line.rfind("*** in database main ***\n", 0) == 0) line.erase(0, 25);
       for (char& c : line)
         if (c == '\n') c = ' ';
       problems += (problems.empty() ? "" : "; ") + line;
