@@ -17,6 +17,7 @@ const char* kind_name(FieldKind k) {
     case FieldKind::ObjectRef: return "object reference";
     case FieldKind::ComponentRef: return "component reference";
     case FieldKind::Asset: return "asset";
+    case FieldKind::Call: return "bound call";
     case FieldKind::List: return "array";
   }
   return "?";

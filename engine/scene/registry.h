@@ -25,7 +25,7 @@ class FieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Quat, ObjectRef, ComponentRef, Asset, List };
+enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Quat, ObjectRef, ComponentRef, Asset, Call, List };
 const char* kind_name(FieldKind k);
 
 // How references are read and written by the current caller.
@@ -256,9 +256,9 @@ class TypeBuilder {
   }
 
   // A field reached through accessors (engine components keep their state private).
-  template <class V>
-  TypeBuilder& property(std::string name, V (T::*getter)() const, void (T::*setter)(V)) {
-    using Plain = std::remove_cvref_t<V>;
+  template <class G, class S>
+  TypeBuilder& property(std::string name, G (T::*getter)() const, void (T::*setter)(S)) {
+    using Plain = std::remove_cvref_t<G>;
     using Tr = FieldTraits<Plain>;
     FieldInfo f;
     f.name = std::move(name);
@@ -337,7 +337,7 @@ struct Registration {
     TypeInfo& stored = Registry::get().add(std::move(info));
     TypeBuilder<T> b(stored);
     if constexpr (std::is_base_of_v<Behaviour, T>)
-      b.template property<bool>("enabled", static_cast<bool (T::*)() const>(&Behaviour::enabled),
+      b.template property<bool, bool>("enabled", static_cast<bool (T::*)() const>(&Behaviour::enabled),
                                  static_cast<void (T::*)(bool)>(&Behaviour::set_enabled));
     describe(b);
   }

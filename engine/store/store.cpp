@@ -127,6 +127,20 @@ bool copy_bytes(const fs::path& from, const fs::path& to, std::string& why) {
   return ok;
 }
 
+// The log takes one line per event; quick_check reports many, under a banner naming the schema.
+std::string one_line(const std::string& findings) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < findings.size()) {
+    std::size_t end = findings.find('\n', start);
+    if (end == std::string::npos) end = findings.size();
+    const std::string_view piece(findings.data() + start, end - start);
+    if (!piece.empty() && piece != "*** in database main ***") out += (out.empty() ? "" : "; ") + std::string(piece);
+    start = end + 1;
+  }
+  return out;
+}
+
 enum class Verdict { ok, damaged, unavailable };
 
 struct Probe {
@@ -167,13 +181,8 @@ Probe probe(const fs::path& file) {
   std::string problems;
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
-      std::string line = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-      if (line == "ok") continue;
-      // The first row opens with a banner naming the schema; the findings follow it.
-      if (line.rfind("*** in database main ***\n", 0) == 0) line.erase(0, 25);
-      for (char& c : line)
-        if (c == '\n') c = ' ';
-      problems += (problems.empty() ? "" : "; ") + line;
+      const std::string line = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+      if (line != "ok") problems += line + '\n';
     }
   }
   if (rc != SQLITE_DONE) {
@@ -181,7 +190,7 @@ Probe probe(const fs::path& file) {
     return p;
   }
   if (!problems.empty()) {
-    damaged(p, "integrity check failed: " + problems);
+    damaged(p, "integrity check failed: " + one_line(problems));
     return p;
   }
 

@@ -217,6 +217,7 @@ TEST_P(StoreOpsTest, SequenceGivesSameContentsLiveCommittedAndReopened) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, StoreOpsTest,
     ::testing::Values(
+        OpsCase{"DeleteCommittedKey", {put("a", 1), put("b", 2), kFrame, del("a")}, {{"b", 2}}},
         OpsCase{"SetThenDeleteInOneFrame", {put("a", 1), put("b", 2), kFrame, put("a", 5), del("a")}, {{"b", 2}}},
         OpsCase{"DeleteThenSetInOneFrame", {put("a", 1), kFrame, del("a"), put("a", 3)}, {{"a", 3}}},
         OpsCase{"WipeThenSetInOneFrame", {put("a", 1), put("b", 2), kFrame, kWipe, put("c", 3)}, {{"c", 3}}},
@@ -406,6 +407,13 @@ INSTANTIATE_TEST_SUITE_P(
                      write_file(p, bytes);
                    },
                    "malformed"},
+        DamageCase{"CellsOverwritten",
+                   [](const fs::path& p) {
+                     std::string bytes = read_file(p);
+                     bytes.replace(5 * 4096 + 100, 300, std::string(300, 'q'));
+                     write_file(p, bytes);
+                   },
+                   "integrity check failed: On tree page"},
         DamageCase{"ForeignDatabase",
                    [](const fs::path& p) {
                      fs::remove(p);
@@ -450,28 +458,32 @@ TEST_F(StoreTest, DamagedLastGoodIsNotInstalled) {
   EXPECT_EQ(broken_files(dir_).size(), 1u);
 }
 
-// A damaged file's WAL goes with it: replayed into the restored copy it would corrupt it.
-TEST_F(StoreTest, DamagedFileTakesItsWalAside) {
+// Damage that sits in the WAL: the file and its WAL must be kept exactly as found, and the WAL
+// must go aside with it, as replayed into the restored copy it would corrupt that.
+TEST_F(StoreTest, DamagedFileTakesItsWalAsideUntouched) {
   open()->set_int("a", 1);
   const int status = in_child([&] {
-    auto store = br::Store::open(dir_);  // the copy now holds a=1
+    auto store = br::Store::open(dir_);  // the last-good copy now holds a=1
     store->set_int("a", 2);
     store->set_int("b", 3);
     store->end_frame();
+    raw_exec(db(), "UPDATE settings SET value='loud' WHERE key='b'");
     ::raise(SIGKILL);
   });
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   const fs::path wal = dir_ / "settings.db-wal";
   ASSERT_GT(fs::file_size(wal), 0u);
+  const std::string db_bytes = read_file(db());
   const std::string wal_bytes = read_file(wal);
-  write_file(db(), garbage(fs::file_size(db())));
 
   auto store = open();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(contents(*store), (Contents{{"a", 1}}));
-  EXPECT_EQ(error_lines(), 1) << error_text();
+  ASSERT_EQ(error_lines(), 1) << error_text();
+  EXPECT_TRUE(br::Log::contains("key 'b' holds text 'loud'")) << error_text();
   const auto broken = broken_files(dir_);
   ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(read_file(broken[0]), db_bytes);
   EXPECT_EQ(read_file(broken[0].string() + "-wal"), wal_bytes);
 }
 

@@ -1,0 +1,51 @@
+// Device services. open_url spawns xdg-open with the address as its only argument.
+#include "engine/platform/platform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+extern char** environ;
+
+namespace br {
+
+Platform::State& Platform::state() {
+  static State s;
+  return s;
+}
+
+bool Platform::open_url(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+    Log::warning("open URL refused (only http and https links open): " + url);
+    return false;
+  }
+  state().last_url = url;
+  Log::info("open URL: " + url);
+  if (!state().window) return true;
+  pid_t pid = 0;
+  char prog[] = "xdg-open";
+  std::string arg = url;
+  char* argv[] = {prog, arg.data(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    Log::warning("open URL: no desktop opener (xdg-open) found");
+    return false;
+  }
+  return true;
+}
+
+void Platform::quit(World& world) {
+  Log::info("quit requested");
+  world.request_quit();
+}
+
+int Platform::device_memory_mb() {
+  if (state().device_ram_override >= 0) return state().device_ram_override;
+  long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || size <= 0) return 0;
+  return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
+}
+
+}  // namespace br
