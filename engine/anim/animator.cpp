@@ -24,7 +24,11 @@ void Animator::play(std::string state) {
 
 namespace {
 const Registration<Animator> reg("Animator", [](TypeBuilder<Animator>& t) {
-  t.field("states", &Animator::states).field("defaultState", &Animator::default_state).op("Play", &Animator::play);
+  t.field("states", &Animator::states)
+      .field("defaultState", &Animator::default_state)
+      .readonly("state", &Animator::state)
+      .readonly("playCount", &Animator::play_count)
+      .op("Play", &Animator::play);
 });
 }  // namespace
 

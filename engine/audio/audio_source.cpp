@@ -27,6 +27,8 @@ const Registration<AudioSource> reg("AudioSource", [](TypeBuilder<AudioSource>& 
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::play_on_awake)
+      .readonly("isPlaying", &AudioSource::is_playing)
+      .readonly("playCount", &AudioSource::play_count)
       .op("Play", &AudioSource::play)
       .op("Stop", &AudioSource::stop);
 });

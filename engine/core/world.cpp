@@ -311,6 +311,12 @@ void World::clear_scene_objects() {
   compact();
 }
 
+void World::clear_all() {
+  clear_scene_objects();
+  while (!roots_.empty()) destroy_now(*roots_.back());
+  compact();
+}
+
 void World::remove_stage(FrameStage* s) { std::erase(stages_, s); }
 
 void World::application_quit() {

@@ -55,6 +55,8 @@ class World {
   const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
   // Destroys every object not kept across loads, now. Scene loads call this between frames.
   void clear_scene_objects();
+  // Destroys every object, kept ones too (shutdown).
+  void clear_all();
 
   // Queries over active objects in scene order.
   Object* find_path(std::string_view path) const;

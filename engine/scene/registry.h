@@ -255,9 +255,11 @@ class TypeBuilder {
     return *this;
   }
 
-  // A field reached through accessors (engine components keep their state private).
-  template <class G, class S>
-  TypeBuilder& property(std::string name, G (T::*getter)() const, void (T::*setter)(S)) {
+  // A field reached through accessors (engine components keep their state private); the
+  // accessors may belong to a base class of T.
+  template <class G, class S, class C1, class C2>
+  TypeBuilder& property(std::string name, G (C1::*getter)() const, void (C2::*setter)(S)) {
+    static_assert(std::is_base_of_v<C1, T> && std::is_base_of_v<C2, T>);
     using Plain = std::remove_cvref_t<G>;
     using Tr = FieldTraits<Plain>;
     FieldInfo f;
@@ -275,6 +277,21 @@ class TypeBuilder {
       Tr::copy(v, (static_cast<const T&>(s).*getter)(), ctx);
       (static_cast<T&>(d).*setter)(v);
     };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Reported by the console and `get`; scene files cannot set it.
+  template <class G, class C>
+  TypeBuilder& readonly(std::string name, G (C::*getter)() const) {
+    static_assert(std::is_base_of_v<C, T>);
+    using Tr = FieldTraits<std::remove_cvref_t<G>>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = Tr::kind;
+    f.get = [getter](const Component& c) { return Tr::to_json((static_cast<const T&>(c).*getter)()); };
+    f.set = [](Component&, const json&, const ValueContext&) { throw FieldError("read-only"); };
+    f.copy = [](Component&, const Component&, const ValueContext&) {};
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -337,8 +354,7 @@ struct Registration {
     TypeInfo& stored = Registry::get().add(std::move(info));
     TypeBuilder<T> b(stored);
     if constexpr (std::is_base_of_v<Behaviour, T>)
-      b.template property<bool, bool>("enabled", static_cast<bool (T::*)() const>(&Behaviour::enabled),
-                                 static_cast<void (T::*)(bool)>(&Behaviour::set_enabled));
+      b.property("enabled", &Behaviour::enabled, &Behaviour::set_enabled);
     describe(b);
   }
 };

@@ -1,0 +1,371 @@
+// Console commands over the runtime. Targets: "/Root/Child" object paths, or
+// "Script.field" / "Script.field[i]" (what a field of the scene's Script refers to),
+// each optionally followed by "/0" (child index) or "/Name" steps.
+#include "app/console.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+
+namespace br {
+namespace {
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+// The text after the first `skip` words.
+std::string rest_after(const std::string& line, std::size_t skip) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < skip; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+  }
+  pos = line.find_first_not_of(" \t", pos);
+  if (pos == std::string::npos) return "";
+  auto end = line.find_last_not_of(" \t\r\n");
+  return line.substr(pos, end - pos + 1);
+}
+
+double number(const std::string& s, const char* what) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) throw std::runtime_error(std::string(what) + ": expected a number, got '" + s + "'");
+  return v;
+}
+
+json ok(json body = json::object()) {
+  body["ok"] = true;
+  return body;
+}
+
+json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+// A value typed on the console: JSON when it parses, otherwise the text itself.
+json loose_value(const std::string& text) {
+  if (text.empty()) return nullptr;
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) return text;
+  return j;
+}
+
+void walk_all(const Object& o, const std::function<void(const Object&)>& fn) {
+  fn(o);
+  for (const auto& c : o.children()) walk_all(*c, fn);
+}
+
+}  // namespace
+
+Console::Console(Runtime& runtime) : rt_(runtime) {
+  add_command("frames", "frames N [DT]", [this](const auto& a, const auto&) {
+    if (a.empty()) throw std::runtime_error("usage: frames N [DT]");
+    double n = number(a[0], "frames N");
+    if (n < 0 || n > 10'000'000 || n != static_cast<int>(n)) throw std::runtime_error("frames N: expected a whole number from 0");
+    double dt = a.size() > 1 ? number(a[1], "frames DT") : rt_.options().frame_seconds;
+    if (dt < 0 || dt > 10) throw std::runtime_error("frames DT: expected seconds from 0 to 10");
+    return run_frames(static_cast<int>(n), dt);
+  });
+  add_command("advance", "advance SECONDS [DT]", [this](const auto& a, const auto&) {
+    if (a.empty()) throw std::runtime_error("usage: advance SECONDS [DT]");
+    double s = number(a[0], "advance SECONDS");
+    double dt = a.size() > 1 ? number(a[1], "advance DT") : rt_.options().frame_seconds;
+    if (s < 0 || s > 100000) throw std::runtime_error("advance SECONDS: expected 0 to 100000");
+    if (dt <= 0 || dt > 10) throw std::runtime_error("advance DT: expected seconds above 0, at most 10");
+    // Frames longer than the engine's cap count only the cap, so run until the clock says so.
+    const double target = rt_.world().time().real_time + s - 1e-9;
+    while (rt_.world().time().real_time < target && !rt_.world().quit_requested()) rt_.frame(dt);
+    return run_frames(0, dt);
+  });
+  add_command("get", "get TARGET", [this](const auto& a, const auto&) {
+    if (a.size() != 1) throw std::runtime_error("usage: get TARGET");
+    return ok(describe(resolve_object(a[0])));
+  });
+  add_command("field", "field Script.field", [this](const auto& a, const auto&) {
+    if (a.size() != 1) throw std::runtime_error("usage: field Script.field");
+    return ok({{"value", field_value(a[0])}});
+  });
+  add_command("set", "set Script.field VALUE", [this](const auto& a, const std::string& rest) {
+    if (a.size() < 2) throw std::runtime_error("usage: set Script.field VALUE");
+    auto dot = a[0].find('.');
+    if (dot == std::string::npos) throw std::runtime_error("expected Script.field, got '" + a[0] + "'");
+    std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
+    json value = loose_value(rest_after(rest, 1));
+    if (!value.is_number() && !value.is_boolean() && !value.is_string())
+      throw std::runtime_error("set takes a number, true/false or a string");
+    const TypeInfo* info = Registry::get().find(type);
+    if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+    try {
+      if (const StaticField* sf = info->static_field(name)) {
+        sf->set(value);
+        return ok({{"value", sf->get()}});
+      }
+      const FieldInfo* f = info->field(name);
+      if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
+      Component* c = scene_instance(type);
+      if (f->kind == FieldKind::String && !value.is_string()) value = value.dump();
+      f->set(*c, value, ValueContext{});
+      return ok({{"value", f->get(*c)}});
+    } catch (const FieldError& e) {
+      throw std::runtime_error(a[0] + ": " + e.what());
+    }
+  });
+  add_command("invoke", "invoke Script.Operation [ARG]", [this](const auto& a, const std::string& rest) {
+    if (a.empty()) throw std::runtime_error("usage: invoke Script.Operation [ARG]");
+    auto dot = a[0].find('.');
+    if (dot == std::string::npos) throw std::runtime_error("expected Script.Operation, got '" + a[0] + "'");
+    std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
+    const TypeInfo* info = Registry::get().find(type);
+    if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+    const OpInfo* op = info->op(name);
+    if (!op) throw std::runtime_error(type + " has no operation '" + name + "'");
+    std::string raw = rest_after(rest, 1);
+    json arg = nullptr;
+    if (op->arg == ArgKind::String) {
+      json parsed = loose_value(raw);
+      arg = parsed.is_string() ? parsed : json(raw);
+    } else if (op->arg != ArgKind::None) {
+      arg = loose_value(raw);
+    } else if (!raw.empty()) {
+      throw std::runtime_error(a[0] + " takes no argument");
+    }
+    Component* c = scene_instance(type);
+    try {
+      call_operation(*c, *op, arg);
+    } catch (const FieldError& e) {
+      throw std::runtime_error(e.what());
+    } catch (const ScriptFault& e) {
+      World::log_fault(*c, name, e.what());
+      throw std::runtime_error(std::string("script fault: ") + e.what());
+    }
+    return ok();
+  });
+  add_command("click", "click TARGET", [this](const auto& a, const auto&) {
+    if (a.size() != 1) throw std::runtime_error("usage: click TARGET");
+    Object& o = resolve_object(a[0]);
+    auto* b = o.get_component<Button>();
+    if (!b) throw std::runtime_error(o.path() + " has no Button");
+    bool ran = b->click();
+    return ok({{"ran", ran}, {"path", o.path()}});
+  });
+  add_command("buttons", "buttons", [this](const auto&, const auto&) {
+    json list = json::array();
+    for (const auto& r : rt_.world().roots())
+      walk_all(*r, [&](const Object& o) {
+        auto* b = o.get_component<Button>();
+        if (!b || !b->can_click()) return;
+        json calls = json::array();
+        for (const auto& c : b->on_click) calls.push_back(c.describe());
+        list.push_back({{"path", o.path()}, {"label", b->label()}, {"calls", calls}});
+      });
+    return ok({{"buttons", list}});
+  });
+  add_command("find", "find TAG", [this](const auto& a, const auto&) {
+    if (a.size() != 1) throw std::runtime_error("usage: find TAG");
+    json list = json::array();
+    for (Object* o : rt_.world().find_with_tag(a[0])) list.push_back({{"path", o->path()}, {"position", vec(o->position())}});
+    return ok({{"objects", list}});
+  });
+  add_command("key", "key escape", [this](const auto& a, const auto&) {
+    if (a.size() != 1 || a[0] != "escape") throw std::runtime_error("usage: key escape");
+    rt_.world().input().back_key = true;
+    return ok();
+  });
+  add_command("prefs", "prefs", [this](const auto&, const auto&) {
+    json all = json::object();
+    for (const auto& [k, v] : rt_.store().all()) all[k] = v;
+    return ok({{"prefs", all}});
+  });
+  add_command("pref", "pref KEY", [this](const auto& a, const auto&) {
+    if (a.size() != 1) throw std::runtime_error("usage: pref KEY");
+    return ok({{"key", a[0]}, {"value", rt_.store().get_int(a[0])}, {"exists", rt_.store().has_key(a[0])}});
+  });
+  add_command("setpref", "setpref KEY VALUE", [this](const auto& a, const auto&) {
+    if (a.size() != 2) throw std::runtime_error("usage: setpref KEY VALUE");
+    int v = 0;
+    auto [p, ec] = std::from_chars(a[1].data(), a[1].data() + a[1].size(), v);
+    if (ec != std::errc() || p != a[1].data() + a[1].size())
+      throw std::runtime_error("setpref VALUE: expected a 32-bit whole number, got '" + a[1] + "'");
+    rt_.store().set_int(a[0], v);
+    rt_.store().save();
+    return ok({{"key", a[0]}, {"value", v}});
+  });
+  add_command("delpref", "delpref KEY", [this](const auto& a, const auto&) {
+    if (a.size() != 1) throw std::runtime_error("usage: delpref KEY");
+    rt_.store().delete_key(a[0]);
+    rt_.store().save();
+    return ok({{"key", a[0]}});
+  });
+  add_command("log", "log", [](const auto&, const auto&) {
+    json lines = json::array();
+    for (const auto& l : Log::drain())
+      lines.push_back((l.level == LogLevel::error ? "error: " : l.level == LogLevel::warning ? "warning: " : "") + l.text);
+    return ok({{"lines", lines}});
+  });
+  add_command("scene", "scene", [this](const auto&, const auto&) {
+    json kept = json::array();
+    for (const auto& r : rt_.world().roots())
+      if (r->kept_across_loads()) kept.push_back(r->path());
+    return ok({{"name", rt_.scenes().active_name()}, {"buildIndex", rt_.scenes().active_index()}, {"kept", kept}});
+  });
+  add_command("quit", "quit", [this](const auto&, const auto&) {
+    quit_ = true;
+    return ok();
+  });
+}
+
+void Console::add_command(const std::string& name, std::string usage, Handler handler) {
+  commands_[name] = {std::move(usage), std::move(handler)};
+}
+
+json Console::execute(const std::string& line) {
+  try {
+    auto words = split(line);
+    if (words.empty()) throw std::runtime_error("empty command");
+    auto it = commands_.find(words[0]);
+    if (it == commands_.end()) {
+      std::string names;
+      for (const auto& [n, c] : commands_) names += (names.empty() ? "" : ", ") + n;
+      throw std::runtime_error("unknown command '" + words[0] + "' (commands: " + names + ")");
+    }
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    return it->second.handler(args, rest_after(line, 1).empty() ? "" : line.substr(line.find(words[0]) + words[0].size()));
+  } catch (const std::exception& e) {
+    return {{"ok", false}, {"error", e.what()}};
+  } catch (...) {
+    return {{"ok", false}, {"error", "unknown failure"}};
+  }
+}
+
+json Console::run_frames(int n, double dt) {
+  for (int i = 0; i < n && !rt_.world().quit_requested(); ++i) rt_.frame(dt);
+  const Time& t = rt_.world().time();
+  return ok({{"frames", t.frame},
+             {"time", t.time},
+             {"realTime", t.real_time},
+             {"timeScale", t.scale},
+             {"scene", rt_.scenes().active_name()}});
+}
+
+Component* Console::scene_instance(const std::string& type) {
+  const TypeInfo* info = Registry::get().find(type);
+  if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+  Component* found = nullptr;
+  for (const auto& r : rt_.world().roots()) {
+    walk_all(*r, [&](const Object& o) {
+      if (found) return;
+      for (const auto& c : o.components())
+        if (c->type() == info) {
+          found = c.get();
+          return;
+        }
+    });
+    if (found) break;
+  }
+  if (!found) throw std::runtime_error("the scene has no " + type);
+  return found;
+}
+
+json Console::field_value(const std::string& spec) {
+  auto dot = spec.find('.');
+  if (dot == std::string::npos) throw std::runtime_error("expected Script.field, got '" + spec + "'");
+  std::string type = spec.substr(0, dot), name = spec.substr(dot + 1);
+  const TypeInfo* info = Registry::get().find(type);
+  if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+  if (const StaticField* sf = info->static_field(name)) return sf->get();
+  const FieldInfo* f = info->field(name);
+  if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
+  return f->get(*scene_instance(type));
+}
+
+Object& Console::resolve_object(const std::string& target) {
+  if (target.empty()) throw std::runtime_error("empty target");
+  if (target[0] == '/') {
+    Object* o = rt_.world().find_path(target);
+    if (!o) throw std::runtime_error("no object at " + target);
+    return *o;
+  }
+  // Script.field[i]/steps
+  auto slash = target.find('/');
+  std::string head = target.substr(0, slash);
+  std::string steps = slash == std::string::npos ? "" : target.substr(slash + 1);
+  auto dot = head.find('.');
+  if (dot == std::string::npos) throw std::runtime_error("expected /Path or Script.field, got '" + target + "'");
+  std::string type = head.substr(0, dot), name = head.substr(dot + 1);
+  long index = -1;
+  if (auto br = name.find('['); br != std::string::npos) {
+    if (name.back() != ']') throw std::runtime_error("expected Script.field[i], got '" + head + "'");
+    index = static_cast<long>(number(name.substr(br + 1, name.size() - br - 2), "index"));
+    name = name.substr(0, br);
+  }
+  const TypeInfo* info = Registry::get().find(type);
+  if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+  json value;
+  if (const StaticField* sf = info->static_field(name))
+    value = sf->get();
+  else if (const FieldInfo* f = info->field(name))
+    value = f->get(*scene_instance(type));
+  else
+    throw std::runtime_error(type + " has no field '" + name + "'");
+  if (index >= 0) {
+    if (!value.is_array()) throw std::runtime_error(head + ": the field is not an array");
+    if (static_cast<std::size_t>(index) >= value.size())
+      throw std::runtime_error(head + ": index outside the array of " + std::to_string(value.size()));
+    value = value[static_cast<std::size_t>(index)];
+  }
+  if (!value.is_string()) throw std::runtime_error(head + ": the field does not refer to an object");
+  Object* o = rt_.world().find_path(value.get<std::string>());
+  if (!o) throw std::runtime_error(head + " refers to " + value.get<std::string>() + ", which is not in the scene");
+  std::istringstream in(steps);
+  std::string step;
+  while (std::getline(in, step, '/')) {
+    if (step.empty()) continue;
+    if (step.find_first_not_of("0123456789") == std::string::npos) {
+      std::size_t i = std::stoul(step);
+      if (i >= o->child_count())
+        throw std::runtime_error(o->path() + " has no child " + step + " (it has " + std::to_string(o->child_count()) + ")");
+      o = o->children()[i].get();
+    } else {
+      Object* next = o->find(step);
+      if (!next) throw std::runtime_error(o->path() + " has no child named '" + step + "'");
+      o = next;
+    }
+  }
+  return *o;
+}
+
+json Console::describe(const Object& o) const {
+  json comps = json::array();
+  for (const auto& c : o.components()) {
+    json j = {{"type", c->type_name()}};
+    if (const TypeInfo* t = c->type())
+      for (const auto& f : t->fields) {
+        try {
+          j[f.name] = f.get(*c);
+        } catch (const std::exception& e) {
+          j[f.name] = std::string("<") + e.what() + ">";
+        }
+      }
+    comps.push_back(std::move(j));
+  }
+  json children = json::array();
+  for (const auto& ch : o.children()) children.push_back(ch->name());
+  return {{"name", o.name()},
+          {"path", o.path()},
+          {"tag", o.tag()},
+          {"active", o.active_self()},
+          {"activeInHierarchy", o.active_in_hierarchy()},
+          {"position", vec(o.position())},
+          {"rotation", vec(o.rotation().to_euler())},
+          {"children", children},
+          {"components", comps}};
+}
+
+}  // namespace br

@@ -1,0 +1,74 @@
+// The busroute executable: the game headless or in a window, and the automation console.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/console.h"
+#include "app/console_physics.h"
+#include "app/runtime.h"
+#include "engine/core/log.h"
+
+using namespace br;
+
+namespace {
+
+int run_console(Runtime& rt) {
+  Console console(rt);
+  add_physics_commands(console, rt);
+  std::string line;
+  while (!console.quit_requested() && std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::cout << console.execute(line).dump() << std::endl;
+  }
+  return 0;
+}
+
+int run_headless(Runtime& rt, double seconds) {
+  const double dt = rt.options().frame_seconds;
+  const long frames = static_cast<long>(seconds / dt + 0.5);
+  for (long i = 0; i < frames && !rt.world().quit_requested(); ++i) rt.frame();
+  std::cout << "ran " << rt.world().time().frame << " frames (" << rt.world().time().real_time
+            << " s); scene " << rt.scenes().active_name() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"busroute: drive a bus through short levels, stop for passengers, earn coins."};
+  app.set_version_flag("--version", "busroute 0.1");
+  RuntimeOptions opt;
+  bool headless = false;
+  double seconds = 30;
+  std::string data_dir, assets_dir;
+
+  auto add_common = [&](CLI::App* a) {
+    a->add_option("--data-dir", data_dir, "Where saved settings live (default $XDG_DATA_HOME/busroute)");
+    a->add_option("--assets", assets_dir, "The assets folder (default: the one built in)");
+    a->add_option("--start", opt.start_scene, "Start at this scene, after the boot scene's services are created");
+    a->add_option("--mode", opt.mode, "Current selection: mode 1 to 3")->check(CLI::Range(0, 3));
+    a->add_option("--level", opt.level, "Current selection: level 1 to 15")->check(CLI::Range(0, 15));
+    a->add_option("--car", opt.car, "Current selection: vehicle 1 to 4")->check(CLI::Range(0, 4));
+    a->add_option("--seed", opt.seed, "Seed of the one random generator");
+    a->add_option("--device-ram", opt.device_ram_mb, "Device memory in megabytes, as the ad manager sees it");
+  };
+  add_common(&app);
+  app.add_flag("--headless", headless, "Run without a window at a fixed frame time");
+  app.add_option("--seconds", seconds, "Headless: how many seconds of real time to run");
+
+  CLI::App* console = app.add_subcommand("console", "Automation console: one command per line on stdin, one JSON reply per line");
+  add_common(console);
+
+  CLI11_PARSE(app, argc, argv);
+  if (!data_dir.empty()) opt.data_dir = data_dir;
+  if (!assets_dir.empty()) opt.assets_dir = assets_dir;
+
+  Runtime rt(opt);
+  std::string error;
+  if (!rt.boot(error)) {
+    std::cerr << "busroute cannot start: " << error << "\n";
+    return 2;
+  }
+  if (console->parsed()) return run_console(rt);
+  if (!headless) Log::warning("no window in this build; running headless");
+  return run_headless(rt, seconds);
+}

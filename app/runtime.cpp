@@ -1,0 +1,90 @@
+// Runtime wiring: store, scenes and services in one place, in the order they depend on.
+#include "app/runtime.h"
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "game/state/selection.h"
+
+namespace br {
+
+std::filesystem::path default_data_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "busroute";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local/share/busroute";
+  return std::filesystem::temp_directory_path() / "busroute";
+}
+
+std::filesystem::path default_assets_dir() {
+  if (const char* env = std::getenv("BUSROUTE_ASSETS"); env && *env) return env;
+  return BUSROUTE_ASSETS_DIR;
+}
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+  if (options_.data_dir.empty()) options_.data_dir = default_data_dir();
+  if (options_.assets_dir.empty()) options_.assets_dir = default_assets_dir();
+  world_.seed(options_.seed);
+  Platform::set_window_mode(options_.window);
+  if (options_.device_ram_mb >= 0) Platform::set_device_memory_mb(options_.device_ram_mb);
+}
+
+Runtime::~Runtime() {
+  // Objects go before the services they use (store, physics) are torn down.
+  world_.application_quit();
+  world_.clear_all();
+}
+
+bool Runtime::open_store(std::string& error) {
+  store_ = Store::open(options_.data_dir);
+  if (!store_) {
+    error = "cannot open the settings store in " + options_.data_dir.string();
+    return false;
+  }
+  store_stage_ = std::make_unique<StoreStage>(world_, *store_);
+  return true;
+}
+
+void Runtime::apply_selection() {
+  if (options_.mode) Selection::mode = options_.mode;
+  if (options_.level) Selection::levelNo = options_.level;
+  if (options_.car) Selection::carNumber = options_.car;
+}
+
+bool Runtime::boot(std::string& error) {
+  return boot_with(options_.assets_dir / "scenes/build.json", 0, error);
+}
+
+bool Runtime::boot_with(const std::filesystem::path& build_list, int start_index, std::string& error) {
+  if (!open_store(error)) return false;
+  try {
+    scenes_.load_build_list(build_list);
+    scenes_.validate_all();
+    apply_selection();
+    scenes_.load_now(start_index);
+    if (!options_.start_scene.empty()) {
+      // The boot scene's services wake and start first; then the requested scene replaces
+      // whatever the boot scene asked for.
+      frame();
+      bool found = false;
+      for (std::size_t i = 0; i < scenes_.build_list().size(); ++i)
+        if (scenes_.build_list()[i].name == options_.start_scene) {
+          apply_selection();
+          scenes_.load_now(static_cast<int>(i));
+          found = true;
+        }
+      if (!found) {
+        error = "no scene named '" + options_.start_scene + "' in " + build_list.string();
+        return false;
+      }
+    }
+  } catch (const SceneError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+void Runtime::frame(double seconds) { world_.frame(seconds < 0 ? options_.frame_seconds : seconds); }
+
+}  // namespace br

@@ -1,0 +1,347 @@
+// The main menu: start-up, per-frame steps, panel commands, back key, settings, links, exit.
+// Runs the fixture menu scene in a harness; ad placements are skipped (no ad facade here).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "vehicle/mobile_controls.h"
+#include "tests/frontend/menu_scene.h"
+
+using namespace br;
+using br::testing::MenuScene;
+
+namespace {
+
+using Panel = Ref<Object> MainMenu::*;
+
+class Menu : public MenuScene {};
+
+TEST_F(Menu, StartResetsTheSelectionAndShowsVehicleOne) {
+  Selection::carNumber = 3;
+  Selection::levelNo = 7;
+  Selection::mode = 2;
+  Selection::i = 5;
+  Platform::set_target_frame_rate(60);
+  open();
+  EXPECT_EQ(Selection::carNumber, 1);
+  EXPECT_EQ(Selection::levelNo, 1);
+  EXPECT_EQ(Selection::mode, 2) << "the mode survives a menu load";
+  EXPECT_EQ(Selection::i, 0);
+  EXPECT_EQ(Platform::target_frame_rate(), 0);
+  EXPECT_EQ(h.world.time().scale, 1);
+  EXPECT_TRUE(menu().Music->is_playing());
+  EXPECT_EQ(taps(), 1) << "the showroom refresh taps once";
+  EXPECT_TRUE(shown(menu().car1));
+  EXPECT_FALSE(shown(menu().car2));
+  EXPECT_TRUE(shown(menu().SelectButton));
+  EXPECT_FALSE(shown(menu().BuyButton));
+  EXPECT_EQ(menu().CarCoins->text, "");
+  EXPECT_FALSE(shown(menu().left));
+  EXPECT_TRUE(shown(menu().right));
+}
+
+TEST_F(Menu, StartSetsTheTimeScaleBackToOne) {
+  h.world.time().scale = 0;
+  open();
+  EXPECT_EQ(h.world.time().scale, 1);
+}
+
+TEST_F(Menu, CoinLabelIsTwoSpacesAndTheBalanceFromWakeOnAndEveryFrame) {
+  struct Case {
+    std::vector<std::pair<std::string, int>> stored;
+    const char* label;
+  };
+  const Case cases[] = {{{}, "  0"}, {{{"coins", 1500}}, "  1500"}};
+  for (const auto& c : cases) {
+    wake(c.stored);
+    EXPECT_EQ(menu().TotalCoins->text, c.label) << "on wake, before start";
+  }
+  open();
+  h.store().set_int("coins", 777);
+  EXPECT_EQ(menu().TotalCoins->text, "  0");
+  h.frames(1);
+  EXPECT_EQ(menu().TotalCoins->text, "  777");
+}
+
+TEST_F(Menu, PanelCommandsTapOnceAndSwitchPanels) {
+  struct Case {
+    const char* operation;
+    const char* command;
+    std::vector<Panel> shows, hides;
+  };
+  const Case cases[] = {
+      {"MainMenuSelection", "play", {&MainMenu::CarSelecitonPanel}, {&MainMenu::mainMenuPanel}},
+      {"MainMenuSelection", "setting", {&MainMenu::settingPanel}, {&MainMenu::mainMenuPanel}},
+      {"MainMenuSelection", "backfromsetting", {&MainMenu::mainMenuPanel}, {&MainMenu::settingPanel}},
+      {"MainMenuSelection", "backfrommodeselection", {&MainMenu::CarSelecitonPanel}, {&MainMenu::ModeSelectionPanel}},
+      {"MainMenuSelection", "backfromlevel", {&MainMenu::ModeSelectionPanel}, {&MainMenu::levelSelectionPanel}},
+      {"MainMenuSelection", "exit", {&MainMenu::exitPanel}, {&MainMenu::mainMenuPanel}},
+      {"ExitSelection", "no", {&MainMenu::mainMenuPanel}, {&MainMenu::exitPanel}},
+      {"truckSelection", "select", {&MainMenu::ModeSelectionPanel}, {&MainMenu::CarSelecitonPanel}},
+      {"truckSelection", "backfromtruck", {&MainMenu::mainMenuPanel}, {&MainMenu::CarSelecitonPanel}},
+  };
+  open();
+  for (const auto& c : cases) {
+    for (Panel p : c.shows) (menu().*p)->set_active(false);
+    for (Panel p : c.hides) (menu().*p)->set_active(true);
+    int before = taps();
+    call(c.operation, c.command);
+    EXPECT_EQ(taps(), before + 1) << c.command;
+    for (Panel p : c.shows) EXPECT_TRUE(shown(menu().*p)) << c.command;
+    for (Panel p : c.hides) EXPECT_FALSE(shown(menu().*p)) << c.command;
+  }
+  EXPECT_EQ(Log::error_count(), 0);
+}
+
+TEST_F(Menu, BackFromLevelHidesAllThreeLevelPages) {
+  open();
+  for (auto& page : menu().LevelPanel) page->set_active(true);
+  call("MainMenuSelection", "backfromlevel");
+  for (auto& page : menu().LevelPanel) EXPECT_FALSE(shown(page));
+}
+
+TEST_F(Menu, SelectStoresIUnderSelectedTruck) {
+  open();
+  h.store().set_int("SelectedTruck", 9);
+  call("truckSelection", "select");
+  EXPECT_EQ(h.store().get_int("SelectedTruck", -1), 0);
+}
+
+TEST_F(Menu, UnknownCommandsDoNothingAndPlayNothing) {
+  struct Case {
+    const char* operation;
+    const char* command;
+  };
+  const Case cases[] = {
+      {"MainMenuSelection", "Play"},      {"MainMenuSelection", "play "},  {"MainMenuSelection", ""},
+      {"MainMenuSelection", "steering"},  {"MainMenuSelection", "select"}, {"ExitSelection", "Yes"},
+      {"ExitSelection", "exit"},          {"truckSelection", "Select"},    {"truckSelection", "play"},
+      {"Modeselection", "outdoor"},       {"Modeselection", "Mode1"},      {"LevelsSelection", "level1"},
+      {"LevelsSelection", "Level16"},     {"LevelsSelection", "Level0"},   {"LevelsSelection", "Level01"},
+      {"LevelsSelection", "Level 1"},
+  };
+  open();
+  const std::vector<Panel> panels = {&MainMenu::mainMenuPanel,  &MainMenu::loadingPanel,
+                                     &MainMenu::levelSelectionPanel, &MainMenu::CarSelecitonPanel,
+                                     &MainMenu::settingPanel,   &MainMenu::exitPanel,
+                                     &MainMenu::ModeSelectionPanel};
+  auto state = [&] {
+    std::vector<bool> s;
+    for (Panel p : panels) s.push_back(shown(menu().*p));
+    return s;
+  };
+  Selection::mode = 2;
+  const auto before = state();
+  for (const auto& c : cases) {
+    int t = taps();
+    call(c.operation, c.command);
+    EXPECT_EQ(taps(), t) << c.operation << " '" << c.command << "'";
+    EXPECT_EQ(state(), before) << c.operation << " '" << c.command << "'";
+  }
+  EXPECT_EQ(Selection::mode, 2);
+  EXPECT_EQ(Selection::levelNo, 1);
+  EXPECT_EQ(menu().running_sequences(), 0);
+  EXPECT_TRUE(h.store().all().empty());
+  EXPECT_FALSE(h.world.quit_requested());
+}
+
+TEST_F(Menu, BackKeyOpensTheExitDialogOnlyFromTheMainMenu) {
+  struct Case {
+    const char* setup;
+    bool opens;
+  };
+  const Case cases[] = {{"main menu", true}, {"settings", false}, {"showroom", false}, {"main menu under a hidden canvas", false}};
+  for (const auto& c : cases) {
+    open();
+    const std::string setup = c.setup;
+    if (setup == "settings") call("MainMenuSelection", "setting");
+    if (setup == "showroom") call("MainMenuSelection", "play");
+    if (setup == "main menu under a hidden canvas") menu().mainMenuPanel->parent()->set_active(false);
+    const bool main_before = shown(menu().mainMenuPanel);
+    const int t = taps();
+    h.world.input().back_key = true;
+    h.frames(1);
+    EXPECT_EQ(shown(menu().exitPanel), c.opens) << c.setup;
+    EXPECT_EQ(shown(menu().mainMenuPanel), c.opens ? false : main_before) << c.setup;
+    EXPECT_EQ(taps(), t) << c.setup << ": no tap sound";
+  }
+}
+
+TEST_F(Menu, BackKeyActsInTheFrameItIsDownOnly) {
+  open();
+  h.frames(5);
+  EXPECT_FALSE(shown(menu().exitPanel));
+  h.world.input().back_key = true;
+  h.frames(1);
+  EXPECT_TRUE(shown(menu().exitPanel));
+  call("ExitSelection", "no");
+  h.frames(2);
+  EXPECT_TRUE(shown(menu().mainMenuPanel)) << "the press is not repeated";
+  EXPECT_FALSE(shown(menu().exitPanel));
+}
+
+TEST_F(Menu, ExitYesTapsAndQuits) {
+  open();
+  int t = taps();
+  call("ExitSelection", "yes");
+  EXPECT_EQ(taps(), t + 1);
+  EXPECT_TRUE(h.world.quit_requested());
+}
+
+TEST_F(Menu, LinksOpenTheirAuthoredAddresses) {
+  struct Case {
+    const char* operation;
+    const char* command;  // nullptr: none
+    const char* url;
+    int taps;
+  };
+  const Case cases[] = {
+      {"MainMenuSelection", "rateus", "https://example.com/store/busroute", 1},
+      {"MainMenuSelection", "more", "https://example.com/store/developer", 1},
+      {"MainMenuSelection", "policy", "https://example.com/privacy", 1},
+      {"PromoLink1", nullptr, "https://example.com/promo/1", 0},
+      {"PromoLink2", nullptr, "https://example.com/promo/2", 0},
+      {"PromoLink3", nullptr, "https://example.com/promo/3", 0},
+      {"PromoLink4", nullptr, "https://example.com/promo/4", 0},
+      {"PromoLink5", nullptr, "https://example.com/promo/5", 0},
+  };
+  open();
+  for (const auto& c : cases) {
+    int t = taps();
+    call(c.operation, c.command ? json(c.command) : json(nullptr));
+    EXPECT_EQ(Platform::last_opened_url(), c.url) << c.operation;
+    EXPECT_EQ(taps(), t + c.taps) << c.operation;
+  }
+  EXPECT_EQ(Log::error_count(), 0);
+}
+
+TEST_F(Menu, AMissingPromoLinkIsALoggedFaultNotACrash) {
+  open();
+  menu().promoLinks.resize(2);
+  call("PromoLink3");
+  EXPECT_TRUE(Log::contains("MainMenu on 'Menu' in PromoLink3: index 2 outside an array of 2"));
+}
+
+TEST_F(Menu, SteeringSchemeCommandsStoreAndLogEachTime) {
+  struct Case {
+    const char* command;
+    int control;
+    ControlScheme before, scheme;
+  };
+  const Case cases[] = {{"Steering", 1, ControlScheme::touch_buttons, ControlScheme::steering_wheel},
+                        {"Arrows", 0, ControlScheme::steering_wheel, ControlScheme::touch_buttons}};
+  open();
+  for (const auto& c : cases) {
+    MobileControls::set_scheme(c.before);
+    Log::clear();
+    int t = taps();
+    call("MainMenuSelection", c.command);
+    call("MainMenuSelection", c.command);
+    EXPECT_EQ(taps(), t + 2);
+    EXPECT_EQ(h.store().get_int("control", -1), c.control) << c.command;
+    EXPECT_EQ(MobileControls::scheme(), c.scheme) << c.command;
+    const auto& lines = Log::history();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == c.command; }), 2)
+        << c.command << " logs once per press, no toggle";
+  }
+}
+
+TEST_F(Menu, VolumeOperationsTakeEffectOnTheNextFrameWithoutTapOrStore) {
+  struct Case {
+    const char* operation;
+    json argument;
+    float music, listener;
+  };
+  const Case cases[] = {
+      {"updatevolume", 0.25f, 0.25f, 1},  {"updateAudioListner", 0.4f, 1, 0.4f},
+      {"updatevolume", 1.5f, 1.5f, 1},    // passed on unchanged
+      {"SoundOFF", nullptr, 1, 0},        {"SoundON", nullptr, 1, 1},
+      {"MusicOFF", nullptr, 0, 1},        {"MusicON", nullptr, 1, 1},
+  };
+  for (const auto& c : cases) {
+    open();
+    const int t = taps();
+    call(c.operation, c.argument);
+    EXPECT_FLOAT_EQ(menu().Music->volume, 1) << c.operation << ": not before the next frame";
+    h.frames(1);
+    EXPECT_FLOAT_EQ(menu().Music->volume, c.music) << c.operation;
+    EXPECT_FLOAT_EQ(AudioListener::volume(), c.listener) << c.operation;
+    EXPECT_EQ(taps(), t) << c.operation;
+    EXPECT_TRUE(h.store().all().empty()) << c.operation;
+  }
+}
+
+TEST_F(Menu, ResetSettingRestoresBothVolumesAndPutsTheMarksOnTheOnChoices) {
+  open();
+  call("SoundOFF");
+  call("MusicOFF");
+  h.frames(1);
+  ASSERT_FLOAT_EQ(AudioListener::volume(), 0);
+  call("Reset_Setting");
+  h.frames(1);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
+  EXPECT_FLOAT_EQ(menu().Music->volume, 1);
+  for (Panel pair : {&MainMenu::Sound_Buttons, &MainMenu::Music_Buttons}) {
+    EXPECT_FALSE((menu().*pair)->child(0).child(0).active_self());
+    EXPECT_TRUE((menu().*pair)->child(1).child(0).active_self());
+  }
+}
+
+TEST_F(Menu, SettingsChangedNoticeShowsForTwoSecondsOfGameTime) {
+  open();
+  call("SuccesChangedSettingMsg");
+  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  h.frames(60);
+  call("SuccesChangedSettingMsg");  // a second notice does not extend the first
+  h.frames(59);
+  EXPECT_TRUE(shown(menu().SettingChangedMsg)) << "one frame before 2 s";
+  h.frames(1);
+  EXPECT_FALSE(shown(menu().SettingChangedMsg)) << "at 2 s, though the second notice started later";
+  menu().SettingChangedMsg->set_active(true);
+  h.frames(59);
+  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  h.frames(1);
+  EXPECT_FALSE(shown(menu().SettingChangedMsg)) << "the second hides it 2 s after its own start";
+}
+
+TEST_F(Menu, SettingsChangedNoticeCountsGameTime) {
+  open();
+  call("SuccesChangedSettingMsg");
+  h.world.time().scale = 0;
+  h.frames(200);
+  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  h.world.time().scale = 1;
+  h.frames(120);
+  EXPECT_FALSE(shown(menu().SettingChangedMsg));
+}
+
+TEST_F(Menu, CameraClosesSixPercentPerFrameAndTakesThePoseRotationAtOnce) {
+  wake();
+  Object& cam = *menu().myCam;
+  Object& pose1 = *menu().Poses[0];
+  const Vec3 p0 = cam.position();
+  h.frames(1);
+  Vec3 expected = p0 + (pose1.position() - p0) * 0.06f;
+  EXPECT_NEAR(cam.position().x, expected.x, 1e-4);
+  EXPECT_NEAR(cam.position().y, expected.y, 1e-4);
+  EXPECT_NEAR(cam.position().z, expected.z, 1e-4);
+  EXPECT_LT(angle_between(cam.rotation(), pose1.rotation()), 0.01f);
+
+  // Not scaled by the frame time: a long frame closes the same share.
+  call("CarNumberIncrease");
+  Object& pose2 = *menu().Poses[1];
+  const Vec3 p1 = cam.position();
+  h.frames(1, 0.25);
+  expected = p1 + (pose2.position() - p1) * 0.06f;
+  EXPECT_NEAR(cam.position().x, expected.x, 1e-4);
+  EXPECT_NEAR(cam.position().z, expected.z, 1e-4);
+  EXPECT_LT(angle_between(cam.rotation(), pose2.rotation()), 0.01f);
+
+  h.frames(400);
+  EXPECT_LT(distance(cam.position(), pose2.position()), 1e-3f);
+}
+
+}  // namespace
