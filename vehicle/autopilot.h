@@ -1,0 +1,46 @@
+// Autopilot: drives a vehicle along an ordered list of waypoints within its speed limits,
+// slowing for sharp turns and stopping at the last one. It waits, without input, while the
+// vehicle is held (kinematic) or its engine is off. Depends on VehicleController.
+#pragma once
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/script.h"
+
+namespace br {
+
+class VehicleController;
+
+class Autopilot : public Script {
+ public:
+  std::vector<Vec3> waypoints;
+  // Unset: the VehicleController on this object.
+  Ref<VehicleController> vehicle;
+  float cruise_speed = 50;   // km/h; the vehicle's own max speed caps it too
+  float corner_speed = 14;   // km/h through a right-angle turn
+  float arrive_radius = 4;   // m: a waypoint within this is reached
+  float deceleration = 2.5f; // m/s^2 planned when slowing for a turn or the end
+
+  void set_route(std::vector<Vec3> points);
+  // Drives the route again from its first waypoint.
+  void restart();
+  bool finished() const { return finished_; }
+  int next_waypoint() const { return next_; }
+
+  void update() override;
+
+ private:
+  VehicleController* target() const;
+  // Speed (m/s) allowed now, from the turns and the end ahead.
+  float allowed_speed(Vec3 position, float cruise) const;
+  // The point `lookahead` metres along the route ahead of us: steering at it keeps to the
+  // line and starts each turn before its corner.
+  Vec3 aim_point(Vec3 position, float lookahead) const;
+
+  int next_ = 0;
+  bool finished_ = false;
+  bool started_route_ = false;
+  Vec3 start_{};  // where the bus stood when the route began: the first leg starts there
+};
+
+}  // namespace br

@@ -1,0 +1,40 @@
+// Read-outs and registration of the dashboard.
+#include "vehicle/dashboard_display.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/scene/registry.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace br {
+
+VehicleController* DashboardDisplay::target() const {
+  if (VehicleController* v = vehicle.get()) return v;
+  World* w = world();
+  return w ? w->find_first<VehicleController>() : nullptr;
+}
+
+int DashboardDisplay::speed() const {
+  const VehicleController* v = target();
+  return v ? static_cast<int>(std::lround(std::fabs(v->speed_kmh()))) : 0;
+}
+
+bool DashboardDisplay::engine_running() const {
+  const VehicleController* v = target();
+  return v && v->engine_running();
+}
+
+std::string DashboardDisplay::speed_text() const {
+  if (!enabled() || !target()) return {};
+  return std::to_string(speed()) + " km/h";
+}
+
+namespace {
+const Registration<DashboardDisplay> reg("DashboardDisplay", [](TypeBuilder<DashboardDisplay>& t) {
+  t.field("vehicle", &DashboardDisplay::vehicle);
+});
+}  // namespace
+
+}  // namespace br
