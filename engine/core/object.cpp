@@ -43,6 +43,7 @@ Vec3 Object::transform_point(Vec3 local) const {
 }
 
 void Object::set_position(Vec3 world) {
+  touch();
   if (!parent_) {
     local_position_ = world;
     return;
@@ -53,6 +54,7 @@ void Object::set_position(Vec3 world) {
 }
 
 void Object::set_rotation(Quat world) {
+  touch();
   local_rotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
 }
 
@@ -103,6 +105,7 @@ int Object::sibling_index() const {
 Object& Object::add_child(std::unique_ptr<Object> child) {
   Object& c = *child;
   c.parent_ = this;
+  c.touch();
   children_.push_back(std::move(child));
   if (world_) {
     world_->on_object_attached(c);
@@ -131,6 +134,7 @@ void Object::set_parent(Object* new_parent, bool keep_world_pose) {
     take(world_->roots_);
   if (!self) throw_fault("object '" + name_ + "' is not owned by a parent or a scene");
   parent_ = new_parent;
+  touch();
   if (new_parent)
     new_parent->children_.push_back(std::move(self));
   else

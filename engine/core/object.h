@@ -2,6 +2,7 @@
 // An object is active in the hierarchy when it and every parent are active. Children are
 // owned by their parent, roots by the world; destruction is deferred to the frame's end.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,9 +43,25 @@ class Object : public Tracked {
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
-  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    touch();
+  }
+  void set_local_rotation(Quat q) {
+    local_rotation_ = q.normalized();
+    touch();
+  }
+  void set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    touch();
+  }
+  // Grows whenever this object's world pose may have changed (its own or a parent's
+  // transform, or its parent), so followers skip the pose maths when nothing moved.
+  std::uint64_t pose_stamp() const {
+    std::uint64_t s = 0;
+    for (const Object* o = this; o; o = o->parent_) s = o->pose_version_ > s ? o->pose_version_ : s;
+    return s;
+  }
   Vec3 position() const;
   Quat rotation() const;
   Vec3 lossy_scale() const;
@@ -90,8 +107,8 @@ class Object : public Tracked {
 
  private:
   friend class World;
-  void attach_to_world(World* w);
-  void refresh_activity();
+  void touch() { pose_version_ = ++pose_clock_; }
+  static inline std::uint64_t pose_clock_ = 0;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -103,6 +120,7 @@ class Object : public Tracked {
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
+  std::uint64_t pose_version_ = 0;
   Object* parent_ = nullptr;
   World* world_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;

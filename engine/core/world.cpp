@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/log.h"
 
@@ -82,13 +83,21 @@ void World::run_timers() {
   }
   std::erase_if(delayed_, [](const Delayed& d) { return !d.call || d.life.expired(); });
 
+  if (!frame_waits_ && time_.time + kTimeEpsilon < next_game_due_ && time_.real_time + kTimeEpsilon < next_real_due_)
+    return;
   const std::size_t nw = waiting_.size();
+  frame_waits_ = false;
+  next_game_due_ = next_real_due_ = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < nw; ++i) {
     if (waiting_[i].dead) continue;
     const Waiting& w = waiting_[i];
-    if (time_.frame <= w.frame) continue;
-    if (w.kind == WakeKind::game_time && time_.time + kTimeEpsilon < w.due) continue;
-    if (w.kind == WakeKind::real_time && time_.real_time + kTimeEpsilon < w.due) continue;
+    bool due = time_.frame > w.frame;
+    if (w.kind == WakeKind::game_time && time_.time + kTimeEpsilon < w.due) due = false;
+    if (w.kind == WakeKind::real_time && time_.real_time + kTimeEpsilon < w.due) due = false;
+    if (!due) {
+      note_wait(w);
+      continue;
+    }
     waiting_[i].running = true;
     waiting_[i].handle.resume();
     after_resume(i);
@@ -142,6 +151,14 @@ void World::schedule(Waiting& w) {
   w.due = p.kind == WakeKind::game_time ? time_.time + p.amount
           : p.kind == WakeKind::real_time ? time_.real_time + p.amount
                                           : 0;
+  note_wait(w);
+}
+
+void World::note_wait(const Waiting& w) {
+  // A wait never ends in the frame that began it, so anything short of a frame needs a scan.
+  if (w.kind == WakeKind::next_frame || w.frame == time_.frame) frame_waits_ = true;
+  if (w.kind == WakeKind::game_time) next_game_due_ = std::min(next_game_due_, w.due);
+  if (w.kind == WakeKind::real_time) next_real_due_ = std::min(next_real_due_, w.due);
 }
 
 void World::end_sequences(Script& s) {

@@ -128,6 +128,7 @@ class World {
   void invoke(Script& owner, std::string_view name, double seconds, std::function<void()> call);
   void after_resume(std::size_t index);
   void schedule(Waiting& w);
+  void note_wait(const Waiting& w);
 
   void run_starts();
   void run_updates(bool late);
@@ -142,6 +143,9 @@ class World {
   std::vector<Ref<Script>> pending_starts_;
   bool lists_dirty_ = false;
   std::vector<Waiting> waiting_;
+  // Lower bounds of the next wake-ups, so a frame in which nothing is due skips the scan.
+  double next_game_due_ = 0, next_real_due_ = 0;
+  bool frame_waits_ = true;
   std::vector<Delayed> delayed_;
   std::vector<Ref<Object>> destroy_queue_;
   std::vector<FrameStage*> stages_;

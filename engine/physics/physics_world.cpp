@@ -35,6 +35,7 @@ struct Entry {
   std::vector<std::unique_ptr<btCollisionShape>> part_shapes;
   Vec3 pos{};  // pose last exchanged with the scene object
   Quat rot{};
+  std::uint64_t stamp = ~std::uint64_t{0};  // the object's pose stamp when last exchanged
   bool dirty = true;
   bool was_kinematic = false;
 
@@ -93,6 +94,7 @@ struct PhysicsWorld::Impl {
   }
 
   void build_solo(Entry& e) {
+    e.stamp = ~std::uint64_t{0};
     Collider& c = *e.solo;
     btCollisionObject& o = *e.object;
     auto shape = c.make_shape(c.object().lossy_scale());
@@ -140,6 +142,7 @@ struct PhysicsWorld::Impl {
   // ---- bodies --------------------------------------------------------------------------
 
   void rebuild_body(Entry& e) {
+    e.stamp = ~std::uint64_t{0};
     btRigidBody& b = e.rigid();
     Rigidbody& rb = *e.rb;
     const Object& obj = rb.object();
@@ -220,6 +223,9 @@ struct PhysicsWorld::Impl {
   void take_poses() {
     for (auto& [key, e] : bodies) {
       const Object& o = e->rb->object();
+      const std::uint64_t stamp = o.pose_stamp();
+      if (stamp == e->stamp) continue;
+      e->stamp = stamp;
       Vec3 p = o.position();
       Quat q = o.rotation();
       if (p == e->pos && q == e->rot) continue;
@@ -237,6 +243,9 @@ struct PhysicsWorld::Impl {
     }
     for (auto& [key, e] : solos) {
       const Collider& c = *e->solo;
+      const std::uint64_t stamp = c.object().pose_stamp();
+      if (stamp == e->stamp) continue;
+      e->stamp = stamp;
       Vec3 p = collider_position(c);
       Quat q = c.object().rotation();
       if (p == e->pos && q == e->rot) continue;
