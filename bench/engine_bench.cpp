@@ -11,36 +11,24 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_file.h"
+#include "bench/workload_scripts.h"
 
 using namespace br;
 
 namespace {
 
-struct Ticker : Script {
-  long count = 0;
-  double sum = 0;
-  void update() override {
-    ++count;
-    sum += world()->time().delta;
-  }
-};
+using bench::FrameCounter;
+using bench::Sleeper;
 
-struct Sleeper : Script {
-  Sequence sleep() { co_await wait(100000.0); }
-};
-
-const Registration<Ticker> ticker_reg("BenchTicker", [](TypeBuilder<Ticker>&) {});
+const Registration<FrameCounter> ticker_reg("BenchTicker", [](TypeBuilder<FrameCounter>&) {});
 
 void BM_Frame(benchmark::State& state) {
   Log::set_echo(false);
   World world;
   for (int i = 0; i < 10000; ++i) {
     Object& o = world.create("o" + std::to_string(i));
-    if (i < 2000) o.add_component<Ticker>();
-    if (i >= 2000 && i < 3000) {
-      auto& s = o.add_component<Sleeper>();
-      s.start_sequence("sleep", s.sleep());
-    }
+    if (i < 2000) o.add_component<FrameCounter>();
+    if (i >= 2000 && i < 3000) o.add_component<Sleeper>().start_sleeping();
   }
   for (int i = 0; i < 120; ++i) world.frame(1.0 / 60);
   for (auto _ : state) world.frame(1.0 / 60);

@@ -20,6 +20,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "vehicle/vehicle_controller.h"
+#include "bench/workload_scripts.h"
 
 using namespace br;
 
@@ -32,19 +33,6 @@ constexpr double kFrame = 1.0 / 60;
 struct TriggerCounter : Script {
   static inline long entered = 0;
   void on_trigger_enter(Collider&) override { ++entered; }
-};
-
-struct FrameCounter : Script {
-  long count = 0;
-  double sum = 0;
-  void update() override {
-    ++count;
-    sum += world()->time().delta;
-  }
-};
-
-struct Sleeper : Script {
-  Sequence sleep() { co_await wait(100000.0); }
 };
 
 // The driving rule runs inside every physics step, ahead of the vehicle's own action.
@@ -132,11 +120,8 @@ int main(int argc, char** argv) {
   physics.dynamics().addAction(&rule);
 
   if (!physics_only) {
-    for (int i = 0; i < 2000; ++i) world.create("scripted").add_component<FrameCounter>();
-    for (int i = 0; i < 1000; ++i) {
-      auto& s = world.create("sleeper").add_component<Sleeper>();
-      s.start_sequence("sleep", s.sleep());
-    }
+    for (int i = 0; i < 2000; ++i) world.create("scripted").add_component<bench::FrameCounter>();
+    for (int i = 0; i < 1000; ++i) world.create("sleeper").add_component<bench::Sleeper>().start_sleeping();
   }
 
   for (int i = 0; i < kWarmup; ++i) world.frame(kFrame);
