@@ -1,0 +1,56 @@
+// The instruction table, the panel's opening and closing, and Objective's registration.
+#include "game/level/objective.h"
+
+#include <optional>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/registry.h"
+#include "game/level/game_play.h"
+#include "game/route/player_collision_control.h"
+#include "game/route/text_type_writter.h"
+#include "game/state/selection.h"
+
+namespace br {
+namespace {
+// The entry of Instructions for a mode and level; none for levels past 10 of modes 1 and 3.
+std::optional<int> instruction_entry(int mode, int level) {
+  const bool authored_level = level >= 1 && level <= 10;
+  if (mode == 1 && authored_level) return level - 1;
+  if (mode == 2) return 10;
+  if (mode == 3 && authored_level) return level + 10;
+  return std::nullopt;
+}
+}  // namespace
+
+void Objective::start() {
+  Instance = this;
+  ObjectivePanel();
+}
+
+void Objective::ObjectivePanel() {
+  const auto entry = instruction_entry(Selection::mode, Selection::levelNo);
+  if (!entry) return;
+  const std::string t = " " + at(Instructions, *entry);
+  ObjectiveText->text = t;
+  TextTypeWritter::Instance->m_text = t;
+}
+
+// Holds the vehicle where it stands; EngineStartCalling releases it.
+void Objective::DisableObjective() {
+  object().set_active(false);
+  player_body().set_kinematic(true);
+  GamePlay::Instance->ObjectivePanel->set_active(false);
+  EngineBtn->set_active(true);
+}
+
+namespace {
+const Registration<Objective> reg("Objective", [](TypeBuilder<Objective>& t) {
+  t.field("ObjectiveText", &Objective::ObjectiveText)
+      .static_field("Instance", &Objective::Instance)
+      .field("Instructions", &Objective::Instructions)
+      .field("EngineBtn", &Objective::EngineBtn);
+  t.op("ObjectivePanel", &Objective::ObjectivePanel).op("DisableObjective", &Objective::DisableObjective);
+});
+}  // namespace
+
+}  // namespace br

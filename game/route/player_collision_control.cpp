@@ -1,0 +1,92 @@
+// The level-object registry's start-up and registration, and the player-vehicle helpers.
+// Depends on the current selection and TruckLoad's chase camera.
+#include "game/route/player_collision_control.h"
+
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/registry.h"
+#include "game/level/require_component.h"
+#include "game/level/truck_load.h"
+#include "game/state/selection.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace br {
+namespace {
+constexpr float kIndoorViewDistance = 600;
+}  // namespace
+
+void PlayerCollisionControl::start() {
+  Instance = this;
+  if (Selection::mode == 2) {
+    CountImage->set_active(true);
+    chase_view_camera().far_clip = kIndoorViewDistance;
+  }
+  if (Selection::mode == 3 && Selection::levelNo == 9) fill_bar().set_active(true);
+}
+
+Rigidbody& player_body() { return require_component<Rigidbody>(*PlayerCollisionControl::Instance->Player); }
+
+VehicleController& player_controller() {
+  return require_component<VehicleController>(*PlayerCollisionControl::Instance->Player);
+}
+
+Object& fill_bar() {
+  Object* bar = PlayerCollisionControl::Instance->ImageFill->object().parent();
+  if (!bar) throw_fault("ImageFill has no parent object to show as the bar");
+  return *bar;
+}
+
+namespace {
+using P = PlayerCollisionControl;
+const Registration<P> reg("PlayerCollisionControl", [](TypeBuilder<P>& t) {
+  t.static_field("Instance", &P::Instance);
+  t.field("Player", &P::Player)
+      .field("Door", &P::Door)
+      .field("CoinParticles", &P::CoinParticles)
+      .field("PassengerCam", &P::PassengerCam)
+      .field("PassengerPickUp", &P::PassengerPickUp)
+      .field("DummyPickUpPassenger", &P::DummyPickUpPassenger)
+      .field("DropPoint", &P::DropPoint)
+      .field("isDoorPress", &P::isDoorPress)
+      .field("isEngineButtonPressed", &P::isEngineButtonPressed)
+      .field("FinishParticles", &P::FinishParticles)
+      .field("BusArrivedMessage", &P::BusArrivedMessage)
+      .field("AskingServicesMessage", &P::AskingServicesMessage)
+      .field("TurnLeft", &P::TurnLeft)
+      .field("TurnRight", &P::TurnRight)
+      .field("AgainPick", &P::AgainPick)
+      .field("PassengerMessage", &P::PassengerMessage)
+      .field("SeatBelt", &P::SeatBelt)
+      .field("Rain", &P::Rain)
+      .field("ThunderMusic", &P::ThunderMusic)
+      .field("Passengers2", &P::Passengers2)
+      .field("DummyPassenger2", &P::DummyPassenger2)
+      .field("RearCamera", &P::RearCamera)
+      .field("CameraBG", &P::CameraBG)
+      .field("FinishCamera", &P::FinishCamera)
+      .field("DoorLaser", &P::DoorLaser)
+      .field("CountImage", &P::CountImage)
+      .field("Clapping_DummyPassengers", &P::Clapping_DummyPassengers)
+      .field("Check_PointEffect", &P::Check_PointEffect)
+      .field("Mode3_Passengers", &P::Mode3_Passengers)
+      .field("PickUp2", &P::PickUp2)
+      .field("Passenger2", &P::Passenger2)
+      .field("Drop_Pointlevel5", &P::Drop_Pointlevel5)
+      .field("Drop_Pointlevel6", &P::Drop_Pointlevel6)
+      .field("Drop_Pointlevel7", &P::Drop_Pointlevel7)
+      .field("Wheel_Colliders", &P::Wheel_Colliders)
+      .field("Bus_COM", &P::Bus_COM)
+      .field("AccidentMsg", &P::AccidentMsg)
+      .field("Accident_Camera", &P::Accident_Camera)
+      .field("AccidentSmoke", &P::AccidentSmoke)
+      .field("AttachedBus", &P::AttachedBus)
+      .field("FinalCutScene", &P::FinalCutScene)
+      .field("ImageFill", &P::ImageFill)
+      .field("PickUp2_10", &P::PickUp2_10)
+      .field("Passsenger2_10", &P::Passsenger2_10)
+      .field("DropPointlevel10", &P::DropPointlevel10)
+      .field("RL_ColliderRadius", &P::RL_ColliderRadius)
+      .field("RR_ColliderRadius", &P::RR_ColliderRadius);
+});
+}  // namespace
+
+}  // namespace br
