@@ -4,6 +4,7 @@
 
 #include "app/console.h"
 #include "app/console_physics.h"
+#include "app/console_services.h"
 #include "app/runtime.h"
 #include "engine/core/log.h"
 
@@ -14,6 +15,7 @@ namespace {
 int run_console(Runtime& rt) {
   Console console(rt);
   add_physics_commands(console, rt);
+  add_service_commands(console, rt);
   std::string line;
   while (!console.quit_requested() && std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   double seconds = 30;
   std::string data_dir, assets_dir;
+  std::string ad_init, consent, consent_form, analytics;
 
   auto add_common = [&](CLI::App* a) {
     a->add_option("--data-dir", data_dir, "Where saved settings live (default $XDG_DATA_HOME/busroute)");
@@ -50,6 +53,19 @@ int main(int argc, char** argv) {
     a->add_option("--car", opt.car, "Current selection: vehicle 1 to 4")->check(CLI::Range(0, 4));
     a->add_option("--seed", opt.seed, "Seed of the one random generator");
     a->add_option("--device-ram", opt.device_ram_mb, "Device memory in megabytes, as the ad manager sees it");
+    auto& ads = opt.services.ads;
+    a->add_option("--ad-init", ad_init, "How the ad network's initialisation completes: status or no-status")
+        ->check(CLI::IsMember({"status", "no-status"}));
+    a->add_option("--ad-fill", ads.fill, "Production ad units fill (true) or report no fill (false)");
+    a->add_option("--ad-latency", ads.load_latency, "Ad load latency in real seconds");
+    a->add_flag("--ad-load-error", ads.load_error, "Every ad load fails with a network error");
+    a->add_flag("--ad-show-error", ads.show_error, "Every ad show fails");
+    a->add_option("--ad-auto-close", ads.auto_close_seconds, "Headless: a shown full-screen ad closes itself after this (0: never)");
+    a->add_option("--consent", consent, "Consent status stored before this run: unknown, not-required, required, obtained")
+        ->check(CLI::IsMember({"unknown", "not-required", "required", "obtained"}));
+    a->add_option("--consent-form", consent_form, "How the consent form ends: answer or error")
+        ->check(CLI::IsMember({"answer", "error"}));
+    a->add_option("--analytics", analytics, "What the analytics dependency check finds (Available, UnavailableMissing, ...)");
   };
   add_common(&app);
   app.add_flag("--headless", headless, "Run without a window at a fixed frame time");
@@ -61,6 +77,19 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (!data_dir.empty()) opt.data_dir = data_dir;
   if (!assets_dir.empty()) opt.assets_dir = assets_dir;
+  if (!ad_init.empty())
+    opt.services.ads.init = ad_init == "status" ? sdk::AdNetworkConfig::InitOutcome::Status : sdk::AdNetworkConfig::InitOutcome::NoStatus;
+  if (!consent.empty()) opt.services.consent.status = sdk::parse_consent_status(consent);
+  if (!consent_form.empty())
+    opt.services.consent.form = consent_form == "answer" ? sdk::ConsentConfig::FormOutcome::Answer : sdk::ConsentConfig::FormOutcome::Error;
+  if (!analytics.empty()) {
+    auto status = sdk::parse_dependency_status(analytics);
+    if (!status) {
+      std::cerr << "busroute: --analytics: unknown dependency status '" << analytics << "'\n";
+      return 2;
+    }
+    opt.services.analytics.status = *status;
+  }
 
   Runtime rt(opt);
   std::string error;

@@ -27,12 +27,15 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   world_.seed(options_.seed);
   Platform::set_window_mode(options_.window);
   if (options_.device_ram_mb >= 0) Platform::set_device_memory_mb(options_.device_ram_mb);
+  options_.services.data_dir = options_.data_dir;
+  options_.services.window = options_.window;
 }
 
 Runtime::~Runtime() {
   // Objects go before the services they use (store, physics) are torn down.
   world_.application_quit();
   world_.clear_all();
+  services_.reset();
 }
 
 bool Runtime::open_store(std::string& error) {
@@ -42,6 +45,7 @@ bool Runtime::open_store(std::string& error) {
     return false;
   }
   store_stage_ = std::make_unique<StoreStage>(world_, *store_);
+  services_ = std::make_unique<sdk::Services>(world_, options_.services);
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The game process without its window: world, scenes, settings store, physics and the
-// outside services, wired in the frame order. The executable, the console and the
+// outside services (simulated), wired in the frame order. The executable, the console and the
 // scenario tests all run the game through this one object.
 #pragma once
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/store/store_stage.h"
+#include "sdk/services.h"
 
 namespace br {
 
@@ -23,6 +24,7 @@ struct RuntimeOptions {
   int device_ram_mb = -1;            // -1: the machine's
   double frame_seconds = 1.0 / 60;   // the fixed frame time headless
   bool window = false;
+  sdk::ServicesConfig services;      // data_dir and window are filled in from the above
 };
 
 std::filesystem::path default_data_dir();
@@ -45,6 +47,7 @@ class Runtime {
   World& world() { return world_; }
   SceneManager& scenes() { return scenes_; }
   PhysicsWorld& physics() { return physics_; }
+  sdk::Services& services() { return *services_; }
   Store& store() { return *store_; }
   const RuntimeOptions& options() const { return options_; }
 
@@ -58,6 +61,7 @@ class Runtime {
   PhysicsWorld physics_{world_};
   std::unique_ptr<Store> store_;
   std::unique_ptr<StoreStage> store_stage_;
+  std::unique_ptr<sdk::Services> services_;
 };
 
 }  // namespace br

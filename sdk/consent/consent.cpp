@@ -1,0 +1,151 @@
+// Consent status persistence and the update/form flow. The stored file is written whole
+// through a temporary and a rename, so a crash leaves the old status or the new, never half.
+#include "sdk/consent/consent.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "sdk/host/main_thread.h"
+
+namespace br::sdk {
+
+using nlohmann::json;
+
+const char* name(ConsentStatus s) {
+  switch (s) {
+    case ConsentStatus::Unknown:
+      return "unknown";
+    case ConsentStatus::NotRequired:
+      return "not-required";
+    case ConsentStatus::Required:
+      return "required";
+    case ConsentStatus::Obtained:
+      return "obtained";
+  }
+  return "?";
+}
+
+std::optional<ConsentStatus> parse_consent_status(const std::string& text) {
+  for (auto s : {ConsentStatus::Unknown, ConsentStatus::NotRequired, ConsentStatus::Required, ConsentStatus::Obtained})
+    if (text == name(s)) return s;
+  return std::nullopt;
+}
+
+ConsentLibrary::ConsentLibrary(MainThreadQueue& queue, std::filesystem::path data_dir, ConsentConfig config,
+                               bool window)
+    : queue_(queue), file_(std::move(data_dir) / "consent.json"), config_(std::move(config)), window_(window) {
+  read_stored();
+  if (config_.status) store(*config_.status);
+}
+
+ConsentLibrary::~ConsentLibrary() = default;
+
+void ConsentLibrary::read_stored() {
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return;
+  std::ifstream in(file_);
+  json j = json::parse(in, nullptr, false);
+  int v = j.is_object() && j.contains("status") && j["status"].is_number_integer() ? j["status"].get<int>() : -1;
+  if (v >= 0 && v <= 3) {
+    status_ = static_cast<ConsentStatus>(v);
+    return;
+  }
+  // Keep the unreadable file for inspection; the user is asked again.
+  auto aside = file_;
+  aside += ".bad";
+  std::filesystem::rename(file_, aside, ec);
+  Log::error("consent: " + file_.string() + " does not hold {\"status\": 0..3}; moved to " + aside.string() +
+             ", consent will be asked again");
+}
+
+void ConsentLibrary::store(ConsentStatus s) {
+  status_ = s;
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  auto tmp = file_;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << json{{"status", static_cast<int>(s)}, {"name", name(s)}}.dump() << "\n";
+    if (!out) {
+      Log::error("consent: cannot write " + tmp.string() + "; the status is kept for this run only");
+      return;
+    }
+  }
+  std::filesystem::rename(tmp, file_, ec);
+  if (ec) Log::error("consent: cannot replace " + file_.string() + ": " + ec.message());
+}
+
+void ConsentLibrary::update(const ConsentRequestParameters& params, Done done) {
+  last_request_ = params;
+  queue_.post(config_.latency, [this, life = std::weak_ptr<char>(life_), done = std::move(done)] {
+    if (life.expired()) return;
+    if (config_.update_error) {
+      if (done) done(FormError{2, "Error making request: the consent information could not be updated."});
+      return;
+    }
+    if (status_ == ConsentStatus::Unknown)
+      store(config_.consent_region ? ConsentStatus::Required : ConsentStatus::NotRequired);
+    if (done) done(std::nullopt);
+  });
+}
+
+void ConsentLibrary::load_and_show_consent_form_if_required(Done done) {
+  if (status_ != ConsentStatus::Required) {
+    queue_.post(0, [life = std::weak_ptr<char>(life_), done = std::move(done)] {
+      if (!life.expired() && done) done(std::nullopt);
+    });
+    return;
+  }
+  show_form(std::move(done));
+}
+
+void ConsentLibrary::show_privacy_options_form(Done done) { show_form(std::move(done)); }
+
+void ConsentLibrary::show_form(Done done) {
+  queue_.post(config_.latency, [this, life = std::weak_ptr<char>(life_), done = std::move(done)]() mutable {
+    if (life.expired()) return;
+    if (config_.form == ConsentConfig::FormOutcome::Error) {
+      if (done) done(FormError{1, "Form unavailable: the consent form could not be loaded."});
+      return;
+    }
+    if (form_done_) {
+      if (done) done(FormError{3, "A consent form is already showing."});
+      return;
+    }
+    ++forms_shown_;
+    form_done_ = done ? std::move(done) : Done([](std::optional<FormError>) {});
+    if (!window_)
+      queue_.post(config_.latency, [this, life] {
+        if (!life.expired()) answer_form();
+      });
+  });
+}
+
+bool ConsentLibrary::answer_form() {
+  if (!form_done_) return false;
+  store(ConsentStatus::Obtained);
+  queue_.post(0, [life = std::weak_ptr<char>(life_), done = std::move(form_done_)] {
+    if (!life.expired()) done(std::nullopt);
+  });
+  form_done_ = nullptr;
+  return true;
+}
+
+void ConsentLibrary::reset() {
+  std::error_code ec;
+  std::filesystem::remove(file_, ec);
+  status_ = ConsentStatus::Unknown;
+}
+
+json ConsentLibrary::state() const {
+  return {{"status", name(status_)},
+          {"file", file_.string()},
+          {"formShowing", form_showing()},
+          {"formsShown", forms_shown_},
+          {"updateError", config_.update_error},
+          {"form", config_.form == ConsentConfig::FormOutcome::Answer ? "answer" : "error"}};
+}
+
+}  // namespace br::sdk
