@@ -5,6 +5,7 @@
 #include "app/console.h"
 #include "app/console_physics.h"
 #include "app/console_services.h"
+#include "app/monkey.h"
 #include "app/runtime.h"
 #include "engine/core/log.h"
 
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
   CLI::App* console = app.add_subcommand("console", "Automation console: one command per line on stdin, one JSON reply per line");
   add_common(console);
 
+  CLI::App* monkey = app.add_subcommand("monkey", "Random taps, keys, driving, app switches and ad outcomes, checking invariants");
+  add_common(monkey);
+  long monkey_events = 1000;
+  monkey->add_option("--events", monkey_events, "How many events (--seed seeds the monkey's choices too)");
+
   CLI11_PARSE(app, argc, argv);
   if (!data_dir.empty()) opt.data_dir = data_dir;
   if (!assets_dir.empty()) opt.assets_dir = assets_dir;
@@ -98,6 +104,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (console->parsed()) return run_console(rt);
+  if (monkey->parsed()) return run_monkey(rt, opt.seed, monkey_events);
   if (!headless) Log::warning("no window in this build; running headless");
   return run_headless(rt, seconds);
 }

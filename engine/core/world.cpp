@@ -22,7 +22,14 @@ World::~World() {
     if (w.handle) w.handle.destroy();
 }
 
+namespace {
+long g_faults = 0;
+}  // namespace
+
+long World::fault_count() { return g_faults; }
+
 void World::log_fault(const Component& c, std::string_view operation, const std::string& what) {
+  ++g_faults;
   Log::error(c.type_name() + " on '" + c.object().name() + "' in " + std::string(operation) + ": " + what);
 }
 

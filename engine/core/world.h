@@ -85,6 +85,8 @@ class World {
   template <class F>
   bool guard(Component& c, std::string_view operation, F&& fn);
   static void log_fault(const Component& c, std::string_view operation, const std::string& what);
+  // Script faults logged since the process started.
+  static long fault_count();
 
   // Counters for tests and benchmarks.
   std::size_t sequence_count() const;
