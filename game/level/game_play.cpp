@@ -320,7 +320,8 @@ const Registration<G> reg("GamePlay", [](TypeBuilder<G>& t) {
       .op("SpeedDownButton", &G::SpeedDownButton)
       .op("ControlActive", &G::ControlActive)
       .op("ControlDisable", &G::ControlDisable)
-      .op("EngineStartCalling", &G::EngineStartCalling);
+      .op("EngineStartCalling", &G::EngineStartCalling)
+      .op("DoorOpen", &G::DoorOpen);
 });
 }  // namespace
 

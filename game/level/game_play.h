@@ -102,10 +102,13 @@ class GamePlay : public Script {
   void ControlDisable();
   void EngineStartCalling();
 
-  // The door and boarding flow (DoorOpen, PassengerMode3) belongs to the route events.
+  // The door and boarding flow belongs to the route events (game/route/door_flow.cpp).
+  void DoorOpen();
 
  private:
   Sequence Delay();
+  // Runs on this object for the scripted door presses of mode 3.
+  Sequence PassengerMode3();
   void end_level();
   void show_speed(float s);
   void set_player_drag(float drag);

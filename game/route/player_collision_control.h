@@ -80,6 +80,11 @@ class PlayerCollisionControl : public Script {
   Ref<Object> RR_ColliderRadius;
 
   void start() override;
+
+  // Route events: each marker entered and each collider hit starts its own timed sequence
+  // (game/route/marker_reactions.cpp).
+  void on_trigger_enter(Collider& other) override;
+  void on_collision_enter(Collider& other) override;
 };
 
 // The player vehicle's rigid body and controller, through the registry's single instance.

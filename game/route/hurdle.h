@@ -1,0 +1,22 @@
+// Hurdle: each hit by the player's vehicle costs one of the level's allowed hits, warns for
+// a second, and fails the level once none are left. Depends on TimerTest and GamePlay.
+#pragma once
+#include "engine/audio/audio_source.h"
+#include "engine/core/script.h"
+
+namespace br {
+
+class Hurdle : public Script {
+ public:
+  Ref<Object> DriveCarefullyText;
+  Ref<AudioSource> HurdleClip;
+  static inline Ref<Hurdle> Instance;  // the hurdle that started last
+
+  void start() override;
+  void on_collision_enter(Collider& other) override;
+
+ private:
+  Sequence hit(Ref<Object> other);
+};
+
+}  // namespace br

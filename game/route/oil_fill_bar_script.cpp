@@ -1,0 +1,23 @@
+// The bar's drain and registration.
+#include "game/route/oil_fill_bar_script.h"
+
+#include "engine/scene/registry.h"
+#include "engine/ui/image.h"
+#include "game/level/game_play.h"
+#include "game/route/player_collision_control.h"
+
+namespace br {
+
+// An empty bar fails the level again on every frame it stays shown; the failure only
+// re-applies the same end state.
+void OilFill_BarScript::update() {
+  Image& fill = *PlayerCollisionControl::Instance->ImageFill;
+  fill.set_fill_amount(fill.fill_amount() - kDrainPerFrame);
+  if (fill.fill_amount() == 0) GamePlay::Instance->LevelFail();
+}
+
+namespace {
+const Registration<OilFill_BarScript> reg("OilFill_BarScript", [](TypeBuilder<OilFill_BarScript>&) {});
+}  // namespace
+
+}  // namespace br

@@ -1,0 +1,46 @@
+// The shared route steps, through the registry's and the controller's single instances.
+#include "game/route/route_support.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+#include "game/level/game_play.h"
+#include "game/level/require_component.h"
+#include "game/route/player_collision_control.h"
+#include "game/state/selection.h"
+#include "vehicle/dashboard_display.h"
+
+namespace br {
+
+void hold_vehicle() { player_body().set_kinematic(true); }
+void release_vehicle() { player_body().set_kinematic(false); }
+
+void place_vehicle(const Object& pose) {
+  Object& player = *PlayerCollisionControl::Instance->Player;
+  player.set_position(pose.position());
+  player.set_rotation(pose.rotation());
+}
+
+void play_door_open() { play_state(*PlayerCollisionControl::Instance->Door, "Open"); }
+
+void open_door() {
+  play_door_open();
+  GamePlay::Instance->DoorMusic->play();
+}
+
+void disable_dashboard(const World& world) {
+  auto* dashboard = world.find_first<DashboardDisplay>();
+  if (!dashboard) throw_fault("the scene has no active dashboard display to switch off");
+  dashboard->set_enabled(false);
+}
+
+Animator& animator_of(const Object& o) { return require_component<Animator>(o); }
+void play_state(const Object& o, const std::string& state) { animator_of(o).play(state); }
+
+bool boarding_returns_controls() {
+  const int level = Selection::levelNo;
+  if (Selection::mode == 1) return true;
+  return Selection::mode == 3 && (level == 5 || level == 6 || level == 7 || level == 10);
+}
+
+}  // namespace br

@@ -1,0 +1,35 @@
+// Small steps that the route events share: holding, releasing and placing the player
+// vehicle, opening its door, the first dashboard of the scene, animation controllers.
+// Depends on the level-object registry, GamePlay and the vehicle package.
+#pragma once
+#include <string>
+
+#include "engine/core/object.h"
+
+namespace br {
+
+class Animator;
+class World;
+
+// The vehicle stands still under physics while held.
+void hold_vehicle();
+void release_vehicle();
+// Gives the vehicle the world position and rotation of `pose`.
+void place_vehicle(const Object& pose);
+
+// Plays "Open" on the vehicle's door.
+void play_door_open();
+// Plays "Open" on the door, then the door sound.
+void open_door();
+
+// Switches off the first dashboard display the scene holds.
+void disable_dashboard(const World& world);
+
+Animator& animator_of(const Object& o);
+void play_state(const Object& o, const std::string& state);
+
+// Whether seated passengers give the player the controls and the engine back: every level
+// of mode 1, and levels 5, 6, 7 and 10 of mode 3.
+bool boarding_returns_controls();
+
+}  // namespace br

@@ -1,0 +1,184 @@
+// The mid-route scene ("Mid_CutScene") with its per-mode and per-level messages, and the
+// finish ("Finish_Point") of modes 2 and 3 with mode 3's per-level sequences.
+// Depends on GamePlay, the chase view's camera and the vehicle package's dashboard.
+#include <array>
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/components.h"
+#include "game/level/game_play.h"
+#include "game/level/require_component.h"
+#include "game/level/truck_load.h"
+#include "game/route/marker_reactions.h"
+#include "game/route/route_support.h"
+#include "game/state/selection.h"
+
+namespace br::reactions {
+namespace {
+using P = PlayerCollisionControl;
+
+constexpr int kNone = -1;
+
+// Mid-route scenes: the Mode1_Messages entry shown and for how long, levels 1 to 10.
+struct SceneMessage {
+  int entry;
+  double seconds;
+};
+struct MidScene {
+  int level;
+  SceneMessage mode1;
+  SceneMessage mode3;
+  bool mode1_door_scene;  // the message comes with the door opening at the marker's pose
+};
+constexpr std::array<MidScene, 10> kMidScenes{{
+    {1, {0, 7}, {15, 15}, false},
+    {2, {2, 17}, {16, 15}, false},
+    {3, {4, 15}, {19, 16}, false},
+    {4, {6, 12}, {14, 12}, false},
+    {5, {8, 12}, {18, 7}, false},
+    {6, {10, 12}, {9, 15}, false},
+    {7, {11, 5}, {10, 15}, true},
+    {8, {13, 16}, {kNone, 0}, false},
+    {9, {8, 12}, {19, 16}, false},
+    {10, {14, 12}, {18, 7}, false},
+}};
+constexpr double kBlackCover = 2;
+
+const MidScene* mid_scene(int level) {
+  for (const MidScene& s : kMidScenes)
+    if (s.level == level) return &s;
+  return nullptr;
+}
+
+// Mode-3 finishes other than level 8's: bystanders clapping, the marker's child 1 hidden,
+// Final_Message shown; levels without a row take kOtherFinish.
+struct Mode3Finish {
+  int level;
+  int clapping;  // Clapping_DummyPassengers entry
+  bool hides_child1;
+  bool final_message;
+};
+constexpr Mode3Finish kMode3Finishes[] = {
+    {1, 0, true, true},
+    {3, 1, true, true},
+    {9, 2, false, false},
+};
+constexpr Mode3Finish kOtherFinish{0, kNone, false, true};
+constexpr int kRepairLevel = 8;
+constexpr double kFinishSeconds = 6.5;
+
+const Mode3Finish& mode3_finish(int level) {
+  for (const Mode3Finish& f : kMode3Finishes)
+    if (f.level == level) return f;
+  return kOtherFinish;
+}
+
+GamePlay& game() { return *GamePlay::Instance; }
+Ref<Object> child(const Ref<Object>& marker, int i) { return &marker->child(static_cast<std::size_t>(i)); }
+
+// The finish view after the dashboard is switched off.
+void finish_view_rest(P& self) {
+  game().DriveCamera->set_active(false);
+  self.FinishCamera->set_active(true);
+  self.FinishParticles->set_active(true);
+  game().ControlBtns->set_active(false);
+  hold_vehicle();
+}
+
+void finish_view(P& self) {
+  disable_dashboard(*self.world());
+  finish_view_rest(self);
+}
+
+Sequence mode2_finish(P& self, Ref<Object> marker) {
+  disable_dashboard(*self.world());
+  for (int i = 0; i < 4; ++i) child(marker, i)->set_active(false);
+  finish_view_rest(self);
+  co_await wait(kFinishSeconds);
+  game().LevelComplete();  // the finish camera stays on behind the panel
+}
+
+Sequence repair_finish(P& self, Ref<Object> marker) {
+  disable_dashboard(*self.world());
+  self.FinalCutScene->set_active(true);
+  game().DriveCamera->set_active(false);
+  game().ControlBtns->set_active(false);
+  hold_vehicle();
+  place_vehicle(*child(marker, 0));
+  game().RepairingMsg->set_active(true);
+  game().BlackImage->set_active(true);
+  co_await wait(2);
+  game().BlackImage->set_active(false);
+  co_await wait(kFinishSeconds);
+  game().RepairingMsg->set_active(false);
+  self.FinalCutScene->set_active(false);
+  game().DriveCamera->set_active(true);
+  game().LevelComplete();
+}
+
+Sequence mode3_finish_sequence(P& self, Ref<Object> marker, const Mode3Finish& f) {
+  if (f.hides_child1) child(marker, 1)->set_active(false);
+  if (f.clapping != kNone) {
+    const Ref<Object> bystanders = at(self.Clapping_DummyPassengers, f.clapping);
+    for (int i = 0; i < 4; ++i) play_state(*child(bystanders, i), "Clapping");
+  }
+  if (f.final_message) game().Final_Message->set_active(true);
+  finish_view(self);
+  place_vehicle(*child(marker, 0));
+  co_await wait(kFinishSeconds);
+  if (f.final_message) game().Final_Message->set_active(false);
+  self.FinishCamera->set_active(false);
+  game().LevelComplete();
+}
+}  // namespace
+
+// The vehicle stands 4 seconds plus the message's duration.
+Sequence mid_cut_scene(P&, Ref<Object> marker) {
+  require_component<BoxCollider>(*marker).set_enabled(false);
+  hold_vehicle();
+  game().ControlBtns->set_active(false);
+  game().BlackImage->set_active(true);
+  co_await wait(kBlackCover);
+  game().BlackImage->set_active(false);
+  chase_view_camera().set_enabled(false);
+  const Ref<Object> content = child(marker, 0);
+  content->set_active(true);
+
+  const int mode = Selection::mode;
+  if (const MidScene* scene = mid_scene(Selection::levelNo); scene && (mode == 1 || mode == 3)) {
+    const SceneMessage& m = mode == 1 ? scene->mode1 : scene->mode3;
+    if (m.entry != kNone) {
+      const Ref<Object> message = at(game().Mode1_Messages, m.entry);
+      message->set_active(true);
+      const bool door_scene = mode == 1 && scene->mode1_door_scene;
+      if (door_scene) {
+        place_vehicle(*child(marker, 3));
+        play_door_open();
+        child(marker, 1)->set_active(true);
+        child(marker, 2)->set_active(false);
+      }
+      co_await wait(m.seconds);
+      message->set_active(false);
+      if (door_scene) child(marker, 1)->set_active(false);
+    }
+  }
+
+  game().BlackImage->set_active(true);
+  co_await wait(kBlackCover);
+  game().BlackImage->set_active(false);
+  content->set_active(false);
+  chase_view_camera().set_enabled(true);
+  game().ControlBtns->set_active(true);
+  release_vehicle();
+}
+
+// Mode 1 finishes through its alighting passengers; the marker stays active in every mode.
+Sequence finish_point(P& self, Ref<Object> marker) {
+  if (Selection::mode == 2) return mode2_finish(self, marker);
+  if (Selection::mode != 3) return {};
+  if (Selection::levelNo == kRepairLevel) return repair_finish(self, marker);
+  return mode3_finish_sequence(self, marker, mode3_finish(Selection::levelNo));
+}
+
+}  // namespace br::reactions
