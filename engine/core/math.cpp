@@ -31,6 +31,7 @@ Vec3 Quat::to_euler() const {
 }
 
 Quat slerp(Quat a, Quat b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
   float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
   if (d > 0.9995f) {
