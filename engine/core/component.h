@@ -24,7 +24,8 @@ class Component : public Tracked {
   static const char* kind_name() { return "component"; }
 
   Object& object() const { return *object_; }
-  World* world() const;
+  // Kept on the component so per-frame code reaches the world without touching the object.
+  World* world() const { return world_; }
   const TypeInfo* type() const { return type_; }
   std::string type_name() const;
 
@@ -48,6 +49,7 @@ class Component : public Tracked {
   friend class Behaviour;
   friend void prepare_component(Component& c, const std::type_info& type);
   Object* object_ = nullptr;
+  World* world_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool awoken_ = false;
   bool live_ = false;

@@ -228,6 +228,7 @@ void World::on_object_attached(Object& o) {
 }
 
 void World::register_component(Component& c) {
+  c.world_ = this;
   auto* s = dynamic_cast<Script*>(&c);
   if (!s) return;
   if (s->wants_update_ && s->update_slot_ < 0) {
@@ -241,6 +242,7 @@ void World::register_component(Component& c) {
 }
 
 void World::unregister_component(Component& c) {
+  c.world_ = nullptr;
   auto* s = dynamic_cast<Script*>(&c);
   if (!s) return;
   if (s->update_slot_ >= 0) updaters_[static_cast<std::size_t>(s->update_slot_)] = nullptr;
@@ -374,8 +376,6 @@ std::vector<Object*> World::find_with_tag(std::string_view tag) const {
 }
 
 // ---- components and scripts ---------------------------------------------------------------
-
-World* Component::world() const { return object_ ? object_->world() : nullptr; }
 
 void Behaviour::set_enabled(bool on) {
   if (enabled_ == on) return;
