@@ -6,6 +6,7 @@
 #include "app/console_physics.h"
 #include "app/console_services.h"
 #include "app/monkey.h"
+#include "app/window.h"
 #include "app/runtime.h"
 #include "engine/core/log.h"
 
@@ -13,14 +14,15 @@ using namespace br;
 
 namespace {
 
-int run_console(Runtime& rt) {
+int run_console(Runtime& rt, GameWindow* window) {
   Console console(rt);
   add_physics_commands(console, rt);
   add_service_commands(console, rt);
+  if (window) add_window_commands(console, *window);
   std::string line;
   while (!console.quit_requested() && std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << console.execute(line).dump() << std::endl;
+    std::cout << console.reply(line) << std::endl;
   }
   return 0;
 }
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
 
   CLI::App* console = app.add_subcommand("console", "Automation console: one command per line on stdin, one JSON reply per line");
   add_common(console);
+  WindowOptions window_options;
+  add_window_flags(app, window_options);
+  add_window_flags(*console, window_options);
+  bool console_window = false;
+  console->add_flag("--window", console_window, "Open the game window too (for the screenshot command)");
 
   CLI::App* monkey = app.add_subcommand("monkey", "Random taps, keys, driving, app switches and ad outcomes, checking invariants");
   add_common(monkey);
@@ -97,14 +104,27 @@ int main(int argc, char** argv) {
     opt.services.analytics.status = *status;
   }
 
+  const bool windowed = console->parsed() ? console_window : !headless && !monkey->parsed() && window_available();
+  opt.window = windowed;
   Runtime rt(opt);
   std::string error;
   if (!rt.boot(error)) {
     std::cerr << "busroute cannot start: " << error << "\n";
     return 2;
   }
-  if (console->parsed()) return run_console(rt);
+  if (console->parsed()) {
+    std::unique_ptr<GameWindow> window;
+    if (windowed) {
+      window = std::make_unique<GameWindow>(rt, window_options);
+      if (!window->open(error)) {
+        std::cerr << "busroute: " << error << "\n";
+        return 2;
+      }
+    }
+    return run_console(rt, window.get());
+  }
   if (monkey->parsed()) return run_monkey(rt, opt.seed, monkey_events);
-  if (!headless) Log::warning("no window in this build; running headless");
+  if (windowed) return run_window(rt, window_options);
+  if (!headless) Log::warning("no display for a window; running headless");
   return run_headless(rt, seconds);
 }

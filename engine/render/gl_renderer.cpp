@@ -1,0 +1,383 @@
+// The GL side of the renderer: three small programs (lit meshes, particle streaks, sky),
+// one vertex array per built-in mesh, drawn in the order opaque, sky, transparent, particles.
+#include "engine/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace br {
+namespace {
+
+// Lighting is worked out per vertex: a software renderer pays for every fragment
+// instruction, and the shapes here are flat-faced or smooth enough not to show it. Fog is
+// per fragment, from the offset to the eye (exact under interpolation, unlike a distance),
+// since one ground quad can reach from under the camera to the horizon.
+// Exponential-squared fog: exp(-(density * distance)^2) needs no square root.
+constexpr const char* kFogGlsl = R"(
+uniform float u_fog_density;
+float fog_factor(vec3 eye_offset) {
+  return exp(-u_fog_density * u_fog_density * dot(eye_offset, eye_offset));
+}
+)";
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_view_projection;
+uniform mat3 u_normal;
+uniform vec4 u_uv_transform;
+uniform vec4 u_color;
+uniform int u_emissive;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+out vec4 v_lit;      // colour times light, and alpha
+out vec2 v_uv;
+out float v_tinted;  // 1 where the material (and its texture) applies
+out vec3 v_eye_offset;
+uniform vec3 u_eye;
+void main() {
+  vec4 w = u_model * vec4(a_pos, 1.0);
+  vec3 n = normalize(u_normal * a_normal);
+  vec3 light = u_emissive != 0 ? vec3(1.0) : u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0);
+  v_tinted = a_color.a > 0.5 ? 1.0 : 0.0;
+  vec4 base = v_tinted > 0.5 ? vec4(u_color.rgb * a_color.rgb, u_color.a) : vec4(a_color.rgb, 1.0);
+  v_lit = vec4(base.rgb * light, base.a);
+  v_eye_offset = w.xyz - u_eye;
+  v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+  gl_Position = u_view_projection * w;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec4 v_lit;
+in vec2 v_uv;
+in float v_tinted;
+in vec3 v_eye_offset;
+uniform int u_textured;
+uniform sampler2D u_texture;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+  vec3 c = v_lit.rgb;
+  if (u_textured != 0) c *= mix(1.0, texture(u_texture, v_uv).r, v_tinted);
+  o_color = vec4(mix(u_fog_color, min(c, vec3(1.0)), fog_factor(v_eye_offset)), v_lit.a);
+}
+)";
+
+// Streaks that fall through a box and wrap from its bottom to its top; each streak's place
+// comes from its vertex number, so no buffer changes per frame.
+constexpr const char* kParticleVertex = R"(
+uniform mat4 u_view_projection;
+uniform vec3 u_centre;
+uniform vec3 u_extent;
+uniform float u_time;
+uniform vec3 u_eye;
+out float v_fog;
+float h(float n) { return fract(sin(n) * 43758.5453); }
+void main() {
+  float i = float(gl_VertexID / 2);
+  float top = float(gl_VertexID % 2);
+  vec3 r = vec3(h(i * 1.13 + 0.1), h(i * 2.71 + 0.7), h(i * 3.97 + 0.3));
+  float fall = 11.0 / max(u_extent.y, 0.1);
+  r.y = fract(r.y - u_time * fall);
+  vec3 p = u_centre + (r - 0.5) * u_extent + vec3(0.06, 0.7, 0.0) * top;
+  v_fog = fog_factor(p - u_eye);
+  gl_Position = u_view_projection * vec4(p, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(#version 330 core
+in float v_fog;
+uniform vec4 u_color;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() { o_color = vec4(mix(u_fog_color, u_color.rgb, v_fog), u_color.a); }
+)";
+
+// A grid over the whole target at the far plane: it colours only what nothing covered.
+// The gradient is worked out at the grid's points, so each sky fragment costs nothing.
+constexpr int kSkyCells = 8;
+constexpr const char* kSkyVertex = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_eye;
+uniform vec3 u_sky;
+uniform vec3 u_horizon;
+uniform int u_cells;
+out vec3 v_color;
+void main() {
+  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+  ivec2 c = ivec2(cell % u_cells, cell / u_cells);
+  if (corner == 1 || corner == 2 || corner == 4) c.x += 1;
+  if (corner == 2 || corner == 4 || corner == 5) c.y += 1;
+  vec2 ndc = vec2(c) / float(u_cells) * 2.0 - 1.0;
+  vec4 w = u_inverse_view_projection * vec4(ndc, 1.0, 1.0);
+  vec3 dir = normalize(w.xyz / w.w - u_eye);
+  v_color = mix(u_horizon, u_sky, clamp(dir.y * 2.5, 0.0, 1.0));
+  gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 v_color;
+out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
+)";
+
+unsigned compile(GLenum kind, const std::string& source, std::string& error) {
+  unsigned s = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool link(const std::string& vs, const std::string& fs, std::map<std::string, int, std::less<>>& at, unsigned& id,
+          std::string& error) {
+  unsigned v = compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return false;
+  unsigned f = compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  id = glCreateProgram();
+  glAttachShader(id, v);
+  glAttachShader(id, f);
+  glLinkProgram(id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  int ok = 0;
+  glGetProgramiv(id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(id, sizeof log, nullptr, log);
+    error = std::string("shader program does not link: ") + log;
+    return false;
+  }
+  int count = 0;
+  glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+  for (int i = 0; i < count; ++i) {
+    char name[128];
+    int size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(id, static_cast<unsigned>(i), sizeof name, nullptr, &size, &type, name);
+    at[name] = glGetUniformLocation(id, name);
+  }
+  return true;
+}
+
+void uniform(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void uniform(int loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+}  // namespace
+
+int GlRenderer::Program::operator[](std::string_view name) const {
+  auto it = at.find(name);
+  return it == at.end() ? -1 : it->second;  // -1: optimised away; GL ignores it
+}
+
+GlRenderer::~GlRenderer() { release(); }
+
+bool GlRenderer::init(std::string& error) {
+  const std::string head = "#version 330 core\n" + std::string(kFogGlsl);
+  if (!link(head + kMeshVertex, head + kMeshFragment, mesh_program_.at, mesh_program_.id, error) ||
+      !link(head + kParticleVertex, kParticleFragment, particle_program_.at, particle_program_.id, error) ||
+      !link(kSkyVertex, kSkyFragment, sky_program_.at, sky_program_.id, error)) {
+    release();
+    return false;
+  }
+  for (auto name : builtin_mesh_names()) {
+    const MeshData* data = builtin_mesh(name);
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(MeshVertex)), data->vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    auto attr = [&](unsigned index, int size, std::size_t offset) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    };
+    attr(0, 3, offsetof(MeshVertex, px));
+    attr(1, 3, offsetof(MeshVertex, nx));
+    attr(2, 2, offsetof(MeshVertex, u));
+    attr(3, 4, offsetof(MeshVertex, r));
+    g.count = static_cast<int>(data->indices.size());
+    meshes_[data] = g;
+  }
+  glGenVertexArrays(1, &empty_vao_);
+  glBindVertexArray(0);
+  constexpr int kTextureSize = 256;
+  for (std::size_t i = 1; i < textures_.size(); ++i) {
+    auto pixels = make_texture(static_cast<int>(i), kTextureSize);
+    glGenTextures(1, &textures_[i]);
+    glBindTexture(GL_TEXTURE_2D, textures_[i]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kTextureSize, kTextureSize, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Nearest mip level: a software renderer pays for every blend.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    error = "the GL context refused the renderer's buffers";
+    release();
+    return false;
+  }
+  ready_ = true;
+  return true;
+}
+
+void GlRenderer::release() {
+  for (auto& [data, g] : meshes_) {
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    glDeleteVertexArrays(1, &g.vao);
+  }
+  meshes_.clear();
+  for (unsigned& t : textures_)
+    if (t) glDeleteTextures(1, &t), t = 0;
+  if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
+  empty_vao_ = 0;
+  for (Program* p : {&mesh_program_, &particle_program_, &sky_program_}) {
+    if (p->id) glDeleteProgram(p->id);
+    *p = {};
+  }
+  ready_ = false;
+}
+
+void GlRenderer::set_frame_uniforms(const Program& p) {
+  glUniformMatrix4fv(p["u_view_projection"], 1, GL_FALSE, view_.view_projection.m.data());
+  uniform(p["u_eye"], view_.eye);
+  glUniform1f(p["u_fog_density"], view_.fog ? view_.fog_density : 0.0f);
+  uniform(p["u_fog_color"], view_.fog_color);
+}
+
+void GlRenderer::draw(const World& world, int width, int height, double seconds) {
+  view_ = collect_scene(world, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f, warned_);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!ready_ || !view_.camera) return;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The view matrix mirrors the left-handed world, so outward faces wind clockwise on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  glUseProgram(mesh_program_.id);
+  set_frame_uniforms(mesh_program_);
+  uniform(mesh_program_["u_light_dir"], view_.light_direction);
+  uniform(mesh_program_["u_light_color"], view_.light_color);
+  uniform(mesh_program_["u_ambient"], view_.ambient);
+  draw_items(view_.opaque);
+
+  draw_sky();
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUseProgram(mesh_program_.id);
+  draw_items(view_.transparent);
+  draw_particles(seconds);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void GlRenderer::draw_items(const std::vector<DrawItem>& items) {
+  const Program& p = mesh_program_;
+  const int model = p["u_model"], normal = p["u_normal"], uv = p["u_uv_transform"], color = p["u_color"],
+            textured = p["u_textured"], emissive = p["u_emissive"];
+  glUniform1i(p["u_texture"], 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (const DrawItem& item : items) {
+    auto it = meshes_.find(item.mesh);
+    if (it == meshes_.end()) continue;
+    const Material& m = *item.material;
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m.data());
+    glUniformMatrix3fv(normal, 1, GL_FALSE, item.normal.data());
+    glUniform4f(uv, m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y);
+    glUniform4f(color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1i(textured, item.texture);
+    if (item.texture > 0) glBindTexture(GL_TEXTURE_2D, textures_[static_cast<std::size_t>(item.texture)]);
+    glUniform1i(emissive, m.emissive ? 1 : 0);
+    glBindVertexArray(it->second.vao);
+    glDrawElements(GL_TRIANGLES, it->second.count, GL_UNSIGNED_INT, nullptr);
+  }
+}
+
+void GlRenderer::draw_particles(double seconds) {
+  if (view_.particles.empty()) return;
+  const Program& p = particle_program_;
+  glUseProgram(p.id);
+  set_frame_uniforms(p);
+  // Wrapped to keep float precision in long sessions; the pattern repeats every 1000 s.
+  glUniform1f(p["u_time"], static_cast<float>(std::fmod(seconds, 1000.0)));
+  glBindVertexArray(empty_vao_);
+  for (const DrawItem& item : view_.particles) {
+    const Color& c = item.material->color;
+    uniform(p["u_centre"], item.centre);
+    uniform(p["u_extent"], item.extent);
+    glUniform4f(p["u_color"], c.r, c.g, c.b, c.a);
+    float area = std::fabs(item.extent.x * item.extent.z);
+    int streaks = std::clamp(static_cast<int>(area * 0.8f), 32, 4000);
+    glDrawArrays(GL_LINES, 0, streaks * 2);
+  }
+}
+
+void GlRenderer::draw_sky() {
+  const Program& p = sky_program_;
+  glUseProgram(p.id);
+  Mat4 inv = view_.view_projection.inverse();
+  glUniformMatrix4fv(p["u_inverse_view_projection"], 1, GL_FALSE, inv.m.data());
+  uniform(p["u_eye"], view_.eye);
+  uniform(p["u_sky"], view_.sky);
+  Color horizon = view_.fog ? view_.fog_color
+                            : Color{std::min(view_.sky.r * 1.2f + 0.12f, 1.0f), std::min(view_.sky.g * 1.2f + 0.12f, 1.0f),
+                                    std::min(view_.sky.b * 1.1f + 0.1f, 1.0f), 1};
+  uniform(p["u_horizon"], horizon);
+  glUniform1i(p["u_cells"], kSkyCells);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyCells * kSkyCells * 6);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace br

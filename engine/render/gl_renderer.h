@@ -1,0 +1,56 @@
+// The forward renderer: draws a gathered SceneView with OpenGL 3.3 core (through libepoxy)
+// into the bound framebuffer: lit meshes with material colours and procedural textures,
+// transparent ones blended after, rain particles, then the sky where nothing was drawn.
+// Needs a current GL context for its whole life; depends on renderer_scene.h.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/render/renderer_scene.h"
+
+namespace br {
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+  ~GlRenderer();
+
+  // Compiles the shaders and uploads the meshes; false with `error` set when the context
+  // cannot (too old a GL, a shader that does not compile).
+  bool init(std::string& error);
+  // Draws the world's frame into the bound framebuffer of width x height pixels at
+  // `seconds` of real time (particles move with it). Clears to black when no camera renders.
+  void draw(const World& world, int width, int height, double seconds);
+  // The last frame's view: tests project known points through it.
+  const SceneView& last_view() const { return view_; }
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int count = 0;
+  };
+  // Uniform locations by name, looked up once at init.
+  struct Program {
+    unsigned id = 0;
+    std::map<std::string, int, std::less<>> at;
+    int operator[](std::string_view name) const;
+  };
+  void draw_items(const std::vector<DrawItem>& items);
+  void draw_particles(double seconds);
+  void draw_sky();
+  void set_frame_uniforms(const Program& p);
+  void release();
+
+  Program mesh_program_, particle_program_, sky_program_;
+  std::map<const MeshData*, GpuMesh> meshes_;
+  std::array<unsigned, kTextureNames.size()> textures_{};  // [0] unused: no texture
+  unsigned empty_vao_ = 0;
+  SceneView view_;
+  std::set<std::string> warned_;
+  bool ready_ = false;
+};
+
+}  // namespace br
