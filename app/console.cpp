@@ -3,7 +3,9 @@
 // each optionally followed by "/0" (child index) or "/Name" steps.
 #include "app/console.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -42,6 +44,11 @@ double number(const std::string& s, const char* what) {
   return v;
 }
 
+// Whole numbers only, and no NaN: converting those to an integer is undefined.
+bool whole_in(double v, double lo, double hi) { return v >= lo && v <= hi && v == std::floor(v); }
+
+constexpr double kMaxFrames = 10'000'000;
+
 json ok(json body = json::object()) {
   body["ok"] = true;
   return body;
@@ -68,20 +75,24 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
   add_command("frames", "frames N [DT]", [this](const auto& a, const auto&) {
     if (a.empty()) throw std::runtime_error("usage: frames N [DT]");
     double n = number(a[0], "frames N");
-    if (n < 0 || n > 10'000'000 || n != static_cast<int>(n)) throw std::runtime_error("frames N: expected a whole number from 0");
+    if (!whole_in(n, 0, kMaxFrames)) throw std::runtime_error("frames N: expected a whole number from 0");
     double dt = a.size() > 1 ? number(a[1], "frames DT") : rt_.options().frame_seconds;
-    if (dt < 0 || dt > 10) throw std::runtime_error("frames DT: expected seconds from 0 to 10");
+    if (!(dt >= 0 && dt <= 10)) throw std::runtime_error("frames DT: expected seconds from 0 to 10");
     return run_frames(static_cast<int>(n), dt);
   });
   add_command("advance", "advance SECONDS [DT]", [this](const auto& a, const auto&) {
     if (a.empty()) throw std::runtime_error("usage: advance SECONDS [DT]");
     double s = number(a[0], "advance SECONDS");
     double dt = a.size() > 1 ? number(a[1], "advance DT") : rt_.options().frame_seconds;
-    if (s < 0 || s > 100000) throw std::runtime_error("advance SECONDS: expected 0 to 100000");
-    if (dt <= 0 || dt > 10) throw std::runtime_error("advance DT: expected seconds above 0, at most 10");
-    // Frames longer than the engine's cap count only the cap, so run until the clock says so.
+    if (!(s >= 0 && s <= 100000)) throw std::runtime_error("advance SECONDS: expected 0 to 100000");
+    if (!(dt > 0 && dt <= 10)) throw std::runtime_error("advance DT: expected seconds above 0, at most 10");
+    if (s / std::min(dt, static_cast<double>(Time::kMaxFrame)) > kMaxFrames)
+      throw std::runtime_error("advance: more than 10000000 frames; use a longer DT");
+    // Frames longer than the engine's cap count only the cap, so run until the clock says so;
+    // the count bounds it too, as a DT below the clock's resolution would never get there.
     const double target = rt_.world().time().real_time + s - 1e-9;
-    while (rt_.world().time().real_time < target && !rt_.world().quit_requested()) rt_.frame(dt);
+    for (long i = 0; i <= kMaxFrames && rt_.world().time().real_time < target && !rt_.world().quit_requested(); ++i)
+      rt_.frame(dt);
     return run_frames(0, dt);
   });
   add_command("get", "get TARGET", [this](const auto& a, const auto&) {
@@ -244,6 +255,10 @@ json Console::execute(const std::string& line) {
   }
 }
 
+std::string Console::reply(const std::string& line) {
+  return execute(line).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 json Console::run_frames(int n, double dt) {
   for (int i = 0; i < n && !rt_.world().quit_requested(); ++i) rt_.frame(dt);
   const Time& t = rt_.world().time();
@@ -302,7 +317,9 @@ Object& Console::resolve_object(const std::string& target) {
   long index = -1;
   if (auto br = name.find('['); br != std::string::npos) {
     if (name.back() != ']') throw std::runtime_error("expected Script.field[i], got '" + head + "'");
-    index = static_cast<long>(number(name.substr(br + 1, name.size() - br - 2), "index"));
+    const double i = number(name.substr(br + 1, name.size() - br - 2), "index");
+    if (!whole_in(i, 0, 1e9)) throw std::runtime_error(head + ": expected a whole index from 0");
+    index = static_cast<long>(i);
     name = name.substr(0, br);
   }
   const TypeInfo* info = Registry::get().find(type);
@@ -328,8 +345,9 @@ Object& Console::resolve_object(const std::string& target) {
   while (std::getline(in, step, '/')) {
     if (step.empty()) continue;
     if (step.find_first_not_of("0123456789") == std::string::npos) {
-      std::size_t i = std::stoul(step);
-      if (i >= o->child_count())
+      std::size_t i = 0;
+      // Digits only, so the one failure left is a number too large for any child.
+      if (std::from_chars(step.data(), step.data() + step.size(), i).ec != std::errc() || i >= o->child_count())
         throw std::runtime_error(o->path() + " has no child " + step + " (it has " + std::to_string(o->child_count()) + ")");
       o = o->children()[i].get();
     } else {

@@ -17,6 +17,9 @@ class Console {
 
   // Runs one command line; always returns {"ok": true, ...} or {"ok": false, "error": ...}.
   json execute(const std::string& line);
+  // The reply as the one line `busroute console` writes; bytes of the input that are not
+  // UTF-8 (echoed in errors, keys, names) are replaced, as JSON text cannot carry them.
+  std::string reply(const std::string& line);
   bool quit_requested() const { return quit_; }
 
   // Other parts of the executable add their commands (physics, ads, window).

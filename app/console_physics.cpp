@@ -54,7 +54,7 @@ double parse_axis(const std::string& s, const char* what) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used != s.size() || v < -1 || v > 1) throw std::runtime_error(std::string(what) + ": expected a number from -1 to 1, got '" + s + "'");
+  if (used != s.size() || !(v >= -1 && v <= 1)) throw std::runtime_error(std::string(what) + ": expected a number from -1 to 1, got '" + s + "'");
   return v;
 }
 

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/console.h"
 #include "app/console_physics.h"
 #include "app/console_services.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
   add_common(&app);
   app.add_flag("--headless", headless, "Run without a window at a fixed frame time");
   app.add_option("--seconds", seconds, "Headless: how many seconds of real time to run");
+  bool autoplay = false;
+  app.add_flag("--autoplay", autoplay,
+               "Headless: the autopilot plays --mode/--level/--car (default 1/1/1) from the boot scene to the level's end; "
+               "exits 0 when the level was completed");
 
   CLI::App* console = app.add_subcommand("console", "Automation console: one command per line on stdin, one JSON reply per line");
   add_common(console);
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
     opt.services.analytics.status = *status;
   }
 
-  const bool windowed = console->parsed() ? console_window : !headless && !monkey->parsed() && window_available();
+  const bool windowed = console->parsed() ? console_window : !headless && !autoplay && !monkey->parsed() && window_available();
   opt.window = windowed;
   Runtime rt(opt);
   std::string error;
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
     return run_console(rt, window.get());
   }
   if (monkey->parsed()) return run_monkey(rt, opt.seed, monkey_events);
+  if (autoplay) return run_autoplay(rt, opt.mode ? opt.mode : 1, opt.level ? opt.level : 1, opt.car ? opt.car : 1);
   if (windowed) return run_window(rt, window_options);
   if (!headless) Log::warning("no display for a window; running headless");
   return run_headless(rt, seconds);

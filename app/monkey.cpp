@@ -28,6 +28,9 @@ class Monkey {
   }
 
   bool event(long n) {
+    // A player taps a scene only once it has drawn itself settled: its objects, and those its
+    // set-up shows, have started.
+    for (int i = 0; i < 10 && rt_.world().starts_pending(); ++i) rt_.frame();
     act();
     const int frames = std::uniform_int_distribution<int>(1, 20)(rng_);
     for (int i = 0; i < frames; ++i) {

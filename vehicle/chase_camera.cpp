@@ -1,6 +1,8 @@
 // View cycling and the rig pose of each view.
 #include "vehicle/chase_camera.h"
 
+#include "vehicle/vehicle_controller.h"
+
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -65,7 +67,11 @@ void ChaseCamera::land(CameraView v) {
 
 void ChaseCamera::late_update() {
   if (world()->input().next_view) next_view();
-  if (Object* t = target.get()) place(*t, world()->time().delta);
+  Object* t = target.get();
+  // The scene may show another body than the authored target: follow the vehicle in play.
+  if (!t || !t->active_in_hierarchy())
+    if (auto* v = world()->find_first<VehicleController>()) t = &v->object();
+  if (t) place(*t, world()->time().delta);
 }
 
 void ChaseCamera::place(const Object& t, float dt) {

@@ -88,6 +88,9 @@ class World {
   // Script faults logged since the process started.
   static long fault_count();
 
+  // Scripts waiting for their start: a scene that has loaded but not yet run a frame.
+  bool starts_pending() const { return !pending_starts_.empty(); }
+
   // Counters for tests and benchmarks.
   std::size_t sequence_count() const;
   std::size_t object_count() const { return object_count_; }

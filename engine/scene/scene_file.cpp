@@ -236,6 +236,9 @@ json parse_json_file(const std::filesystem::path& file) {
     auto pos = what.find("parse error");
     throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON (" +
                      (pos == std::string::npos ? what : what.substr(pos)) + ")");
+  } catch (const json::out_of_range& e) {
+    // A number too large for a double ("1e400") is reported without a position.
+    throw SceneError(file.string() + ": malformed JSON (" + e.what() + ")");
   }
 }
 
@@ -244,6 +247,7 @@ SceneContent build_scene(const json& doc, const std::filesystem::path& file) {
   for (const auto& [k, v] : doc.items())
     if (k != "name" && k != "materials" && k != "renderSettings" && k != "prefabs" && k != "objects")
       throw SceneError(where(file, k) + ": unknown key (expected name, materials, renderSettings, prefabs, objects)");
+  if (doc.contains("name") && !doc["name"].is_string()) throw SceneError(where(file, "name") + ": expected a string");
   SceneContent out;
   out.name = doc.value("name", file.stem().string());
   if (doc.contains("materials")) {

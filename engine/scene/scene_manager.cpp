@@ -28,7 +28,9 @@ void SceneManager::load_build_list(const std::filesystem::path& list_file) {
     if (!e.is_string()) throw SceneError(list_file.string() + ": scenes[" + std::to_string(i) + "]: expected a file name");
     std::filesystem::path file = list_file.parent_path() / e.get<std::string>();
     json scene = parse_json_file(file);
-    out.push_back({scene.is_object() ? scene.value("name", file.stem().string()) : file.stem().string(), file});
+    // A bad name is reported by the scene's own check; here it only must not throw.
+    const bool named = scene.is_object() && scene.contains("name") && scene["name"].is_string();
+    out.push_back({named ? scene["name"].get<std::string>() : file.stem().string(), file});
   }
   scenes_ = std::move(out);
 }

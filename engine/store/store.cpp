@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -150,16 +151,56 @@ struct Probe {
   Cache cache;
 };
 
-// Only a file SQLite calls corrupt is moved aside; a locked or unreadable one is left alone.
+// Only a file whose contents SQLite rejects is moved aside (corrupt, not a database, or an error
+// such as "unsupported file format" from a damaged header); a locked or unreadable one is left alone.
 void fail(Probe& p, int rc) {
   const int primary = rc & 0xff;
-  p.verdict = (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) ? Verdict::damaged : Verdict::unavailable;
+  p.verdict = (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR) ? Verdict::damaged
+                                                                                                 : Verdict::unavailable;
   p.why = p.db ? sqlite3_errmsg(p.db.get()) : sqlite3_errstr(rc);
 }
 
 void damaged(Probe& p, std::string why) {
   p.verdict = Verdict::damaged;
   p.why = std::move(why);
+}
+
+// SQLite reads a last page that is cut short as if the rest were zeros, so a truncated file can
+// pass every check with its last rows silently changed. A healthy file holds whole pages, unless
+// a WAL beside it still supplies the missing ones.
+std::optional<std::string> torn_last_page(sqlite3* db, const fs::path& file) {
+  std::error_code ec;
+  const auto wal = fs::file_size(with_suffix(file, "-wal"), ec);
+  if (!ec && wal > 0) return std::nullopt;
+  const auto size = fs::file_size(file, ec);
+  int rc = SQLITE_OK;
+  Stmt page_size = prepare(db, "PRAGMA page_size", rc);
+  if (ec || rc != SQLITE_OK || sqlite3_step(page_size.get()) != SQLITE_ROW) return std::nullopt;
+  const auto page = static_cast<std::uintmax_t>(sqlite3_column_int64(page_size.get(), 0));
+  if (page == 0 || size % page == 0) return std::nullopt;
+  return "the file ends inside a page: " + std::to_string(size) + " bytes are not whole pages of " +
+         std::to_string(page);
+}
+
+// Header fields that SQLite accepts on opening but that leave the store unusable later: an
+// unknown text encoding reads as UTF-8 at first and is refused at the next schema load, a UTF-16
+// one turns every key into garbage that passes all other checks, and a write version above 2
+// makes every save fail. The store only ever writes versions 1 or 2 and UTF-8 (1).
+std::optional<std::string> unusable_header(const fs::path& file) {
+  unsigned char header[60];
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const ssize_t n = ::pread(fd, header, sizeof header, 0);
+  ::close(fd);
+  if (n < static_cast<ssize_t>(sizeof header)) return std::nullopt;  // too short to hold them; SQLite judges it
+  const int write_version = header[18], read_version = header[19];
+  if (write_version < 1 || write_version > 2 || read_version < 1 || read_version > 2)
+    return "the header's file format versions are " + std::to_string(write_version) + " and " +
+           std::to_string(read_version) + ", not 1 or 2";
+  const std::uint32_t encoding = (std::uint32_t{header[56]} << 24) | (std::uint32_t{header[57]} << 16) |
+                                 (std::uint32_t{header[58]} << 8) | header[59];
+  if (encoding != 1) return "the header's text encoding is " + std::to_string(encoding) + ", not 1 (UTF-8)";
+  return std::nullopt;
 }
 
 // Opens the file and reads all of it; the connection is kept only when everything checks out.
@@ -193,6 +234,14 @@ Probe probe(const fs::path& file) {
     damaged(p, "integrity check failed: " + one_line(problems));
     return p;
   }
+  if (auto torn = torn_last_page(raw, file)) {
+    damaged(p, *torn);
+    return p;
+  }
+  if (auto header = unusable_header(file)) {
+    damaged(p, *header);
+    return p;
+  }
 
   Stmt rows = prepare(raw, "SELECT key, value, typeof(key), typeof(value) FROM settings", rc);
   if (rc != SQLITE_OK) {
@@ -204,7 +253,11 @@ Probe probe(const fs::path& file) {
     return p;
   }
   while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-    auto col = [&](int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), i))); };
+    // By length: a key may hold a NUL byte, and a foreign table may hold NULL.
+    auto col = [&](int i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), i));
+      return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), i))) : std::string();
+    };
     const std::string key = col(0);
     const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
     if (col(2) != "text" || col(3) != "integer" || value < INT_MIN || value > INT_MAX) {

@@ -1,0 +1,343 @@
+// The autopilot player. It only does what a player can: tap buttons that are shown and
+// enabled, and drive. Buttons are found by what they call (script, operation, argument), not
+// by where the scene puts them. Route events are heard the way the bus hears them: a watcher
+// on the player vehicle reports every marker it enters and every barrier or hurdle it hits.
+#include "app/autoplay.h"
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/runtime.h"
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
+#include "game/level/game_play.h"
+#include "game/level/level_seletion.h"
+#include "game/route/hurdle.h"
+#include "game/route/passenger_walker.h"
+#include "game/route/path_follow.h"
+#include "game/route/player_collision_control.h"
+#include "game/state/saved_progress.h"
+#include "game/state/selection.h"
+#include "vehicle/autopilot.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace br {
+namespace {
+
+constexpr const char* kMenuScene = "MainMenu";
+constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
+constexpr double kMenuTimeout = 90;     // real seconds for boot and menu
+constexpr double kLevelTimeout = 420;   // game seconds: above every level's time limit
+constexpr double kSettle = 9;           // game seconds to collect completions after the end panel
+constexpr double kSeatedPause = 1.5;    // wait this long after the last passenger sat down
+constexpr double kEngineWait = 3.5;     // boarding walkers restart the engine 3 s after sitting
+
+const std::set<std::string>& route_tags() {
+  static const std::set<std::string> tags = {
+      "Pickup", "Drop", "Passenger", "CheckPoint", "Heart", "TurnRight", "TurnRightOff", "TurnLeft", "TurnLeftOff",
+      "Mode3TurnLeftMessageOff", "FailMessage", "Arrow", "Again", "Rain", "SeatBelt", "DoorLaser", "hurdle",
+      "Accident", "Mid_CutScene", "Finish_Point"};
+  return tags;
+}
+
+// Hears what the bus drives into, beside the registry's own reactions on the same object.
+class RouteWatcher : public Script {
+ public:
+  std::function<void(const std::string&)> report;
+
+  void on_trigger_enter(Collider& other) override {
+    const Object& o = other.object();
+    if (route_tags().count(o.tag())) report(o.tag() + " (" + o.name() + ")");
+    else if (o.name() == "CityDoor" || o.name() == "BarrierGate") report(o.name() + " opens");
+  }
+  void on_collision_enter(Collider& other) override {
+    const Object& o = other.object();
+    if (o.tag() == "Barrier") report("barrier hit (" + o.name() + ")");
+    else if (o.get_component<Hurdle>()) report("hurdle hit");
+  }
+};
+
+void walk_active(const Object& o, const std::function<void(const Object&)>& fn) {
+  if (!o.active_in_hierarchy()) return;
+  fn(o);
+  for (const auto& c : o.children()) walk_active(*c, fn);
+}
+
+void walk_all(const Object& o, const std::function<void(const Object&)>& fn) {
+  fn(o);
+  for (const auto& c : o.children()) walk_all(*c, fn);
+}
+
+class Autoplay {
+ public:
+  Autoplay(Runtime& rt, int mode, int level, int car) : rt_(rt), mode_(mode), level_(level), car_(car) {}
+
+  int run() {
+    if (mode_ < 1 || mode_ > 3 || level_ < 1 || level_ > 15 || car_ < 1 || car_ > 4) {
+      std::cout << "autoplay: expected mode 1-3, level 1-15, vehicle 1-4\n";
+      return 2;
+    }
+    std::cout << fmt::format("autoplay: mode {} level {} with vehicle {}\n", mode_, level_, car_);
+    open_level_and_vehicle();
+    if (!through_the_menu()) return 2;
+    const bool completed = play_the_level();
+    summary();
+    return completed ? 0 : 1;
+  }
+
+ private:
+  // ---- clock and output ---------------------------------------------------------------------
+
+  World& world() { return rt_.world(); }
+  double now() const { return rt_.world().time().time; }
+  void say(const std::string& line) { std::cout << fmt::format("[{:7.2f}] {}\n", now() - level_start_, line); }
+  void frame() { rt_.frame(); }
+  bool in_scene(const char* name) const { return rt_.scenes().active_name() == name; }
+
+  // ---- buttons ------------------------------------------------------------------------------
+
+  // The first button shown and enabled that calls `component`.`operation` (with `argument`,
+  // when given).
+  Button* button(const std::string& component, const std::string& operation, const json& argument = nullptr) {
+    Button* found = nullptr;
+    for (const auto& root : world().roots()) {
+      walk_active(*root, [&](const Object& o) {
+        if (found) return;
+        for (Button* b : o.get_components<Button>()) {
+          if (!b->can_click()) continue;
+          for (const BoundCall& c : b->on_click)
+            if (c.component == component && c.operation == operation && (argument.is_null() || c.argument == argument)) found = b;
+        }
+      });
+      if (found) break;
+    }
+    return found;
+  }
+
+  bool tap(const std::string& component, const std::string& operation, const json& argument = nullptr) {
+    Button* b = button(component, operation, argument);
+    return b && b->click();
+  }
+
+  // Runs frames until `done` holds, for at most `seconds` of real time.
+  bool until(double seconds, const std::function<bool()>& done) {
+    const double end = world().time().real_time + seconds;
+    while (world().time().real_time < end && !world().quit_requested()) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+
+  // ---- the way in ---------------------------------------------------------------------------
+
+  // A player reaches later levels by finishing earlier ones and drives a bought vehicle;
+  // the demo opens the level and the vehicle in the saved settings instead, and says so.
+  void open_level_and_vehicle() {
+    Store& store = rt_.store();
+    if (!level_open(store, mode_, level_)) {
+      const char* key = progress_key(mode_);
+      std::cout << fmt::format("autoplay: opening level {}: \"{}\" {} -> {}\n", level_, key, store.get_int(key), level_);
+      store.set_int(key, level_);
+    }
+    if (!vehicle_owned(store, car_)) {
+      std::cout << fmt::format("autoplay: vehicle {} counts as bought: \"{}\" -> 1\n", car_, ownership_key(car_));
+      store.set_int(ownership_key(car_), 1);
+    }
+    store.save();
+    coins_before_ = store.get_int(keys::coins);
+  }
+
+  bool step(const std::string& what, const std::function<bool()>& action, double seconds = 10) {
+    if (until(seconds, action)) {
+      frame();
+      return true;
+    }
+    std::cout << "autoplay: the menu did not offer: " << what << "\n";
+    return false;
+  }
+
+  bool through_the_menu() {
+    if (!until(kMenuTimeout, [&] { return in_scene(kMenuScene) && button("MainMenu", "MainMenuSelection", "play"); })) {
+      std::cout << "autoplay: the menu did not come up\n";
+      return false;
+    }
+    std::cout << "autoplay: menu: play\n";
+    if (!step("play", [&] { return tap("MainMenu", "MainMenuSelection", "play"); })) return false;
+    for (int c = 1; c < car_; ++c)
+      if (!step("the next vehicle", [&] { return tap("MainMenu", "CarNumberIncrease"); })) return false;
+    std::cout << fmt::format("autoplay: menu: vehicle {}, select\n", car_);
+    if (!step("select", [&] { return tap("MainMenu", "truckSelection", "select"); })) return false;
+    static const char* modes[] = {"Outdoor", "Indoor", "ExtraDoor"};
+    std::cout << fmt::format("autoplay: menu: mode \"{}\"\n", modes[mode_ - 1]);
+    if (!step(modes[mode_ - 1], [&] { return tap("MainMenu", "Modeselection", modes[mode_ - 1]); })) return false;
+    // The level page shows behind the ad countdown; a player taps once it has gone.
+    const std::string level_cmd = "Level" + std::to_string(level_);
+    std::cout << fmt::format("autoplay: menu: level \"{}\"\n", level_cmd);
+    if (!step(level_cmd, [&] { return world().time().scale == 1 && tap("MainMenu", "LevelsSelection", level_cmd); }, 30))
+      return false;
+    if (!until(kMenuTimeout, [&] { return in_scene(kGameplayScene); })) {
+      std::cout << "autoplay: the gameplay scene did not load\n";
+      return false;
+    }
+    level_start_ = now();
+    say(fmt::format("level loaded: mode {} level {} vehicle {}", Selection::mode, Selection::levelNo, Selection::carNumber));
+    return true;
+  }
+
+  // ---- the level ----------------------------------------------------------------------------
+
+  // Once the level is set up: the autopilot on the player's bus with the level's route, the
+  // watcher beside it, and the passenger walkers of the scene to wait for.
+  bool take_the_wheel() {
+    PlayerCollisionControl* registry = PlayerCollisionControl::Instance.get();
+    LevelSeletion* setup = LevelSeletion::Instance.get();
+    if (!registry || !setup || !registry->Player || !registry->Player->active_in_hierarchy()) return false;
+    Object& bus = *registry->Player;
+    const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levelsTwo : setup->levelsThree;
+    Object* content = at(levels, level_ - 1).get();
+    Object* route = content ? content->find("DriveRoute") : nullptr;
+    EditorPath* path = route ? route->get_component<EditorPath>() : nullptr;
+    std::vector<Vec3> waypoints;
+    if (path)
+      for (const auto& wp : path->path_objs)
+        if (wp) waypoints.push_back(wp->position());
+    if (waypoints.empty()) say("the level has no drive route; the bus stays put");
+    Autopilot& pilot = bus.add_component<Autopilot>();
+    pilot.cruise_speed = 50;
+    pilot.set_route(std::move(waypoints));
+    pilot_ = &pilot;
+    RouteWatcher& watcher = bus.add_component<RouteWatcher>();
+    watcher.report = [this](const std::string& e) { say("route event: " + e); };
+    vehicle_ = bus.get_component<VehicleController>();
+    body_ = bus.get_component<Rigidbody>();
+    for (const auto& root : world().roots())
+      walk_all(*root, [&](const Object& o) {
+        for (PassengerWalker* w : o.get_components<PassengerWalker>()) walkers_.push_back(w);
+      });
+    say(fmt::format("driving: {} waypoints, {} passenger walkers in the scene", pilot.waypoints.size(), walkers_.size()));
+    return true;
+  }
+
+  bool someone_walking() {
+    for (const auto& w : walkers_)
+      if (PassengerWalker* p = w.get(); p && p->enabled() && p->object().active_in_hierarchy() && p->walking()) return true;
+    return false;
+  }
+
+  bool panel_shown(const Ref<Object>& panel) const { return panel && panel->active_in_hierarchy(); }
+
+  bool play_the_level() {
+    if (!until(10, [&] { return take_the_wheel(); })) {
+      say("the player's bus never appeared");
+      return false;
+    }
+    coins_ = rt_.store().get_int(keys::coins);
+    while (!world().quit_requested()) {
+      frame();
+      if (!in_scene(kGameplayScene)) {
+        say("left the gameplay scene");
+        break;
+      }
+      watch_the_end();
+      wait_for_passengers();
+      // The end: the panel is up, and whoever was getting off has arrived and been paid for.
+      if (ended_at_ >= 0 && now() - ended_at_ > kSettle && !boarding_) break;
+      if (now() - level_start_ > kLevelTimeout) {
+        say("the level did not end in time");
+        break;
+      }
+      if (world().time().frame % 6 == 0) tap_what_a_player_would();
+    }
+    return completions_ > 0 && !failed_;
+  }
+
+  // Completions pay as they happen, so the store shows each one; a failure shows its panel.
+  void watch_the_end() {
+    const int c = rt_.store().get_int(keys::coins);
+    if (c != coins_) {
+      completions_ += (c - coins_) / kLevelReward;  // two in one frame pay twice
+      say(fmt::format("level complete: +{} coins ({} in all)", c - coins_, c));
+      coins_ = c;
+      if (ended_at_ < 0) ended_at_ = now();
+    }
+    GamePlay* game = GamePlay::Instance.get();
+    if (game && !failed_ && completions_ == 0 && panel_shown(game->levelFailPanel)) {
+      failed_ = true;
+      say("level failed");
+      ended_at_ = now();
+    }
+  }
+
+  // The bus waits, brakes on, until everybody walking has sat down or got off.
+  void wait_for_passengers() {
+    if (someone_walking()) last_walk_ = now();
+    boarding_ = now() - last_walk_ < kSeatedPause;
+    Autopilot* p = pilot_.get();
+    if (!p || p->enabled() != boarding_) return;
+    p->set_enabled(!boarding_);
+    if (boarding_ && vehicle_) vehicle_->set_input(0, 0, 1);
+  }
+
+  void tap_what_a_player_would() {
+    const double t = now();
+    if (tap("Objective", "DisableObjective")) {
+      say("objective panel closed");
+      objective_closed_at_ = t;
+      return;
+    }
+    Button* door = button("GamePlay", "DoorOpen");
+    if (door && body_ && body_->is_kinematic() && door->click()) {
+      say(fmt::format("door button pressed (press {})", ++presses_));
+      return;
+    }
+    // The engine is started when the bus stands with its engine off and nobody is on the
+    // move; after a stop the boarding walkers restart it themselves in most levels.
+    const bool engine_off = vehicle_ && !vehicle_->engine_running();
+    if (!engine_off || door || boarding_ || ended_at_ >= 0) {
+      engine_off_since_ = -1;
+      return;
+    }
+    if (engine_off_since_ < 0) engine_off_since_ = t;
+    const double wait = t - objective_closed_at_ < kEngineWait ? 0.5 : kEngineWait;
+    if (t - engine_off_since_ >= wait && tap("GamePlay", "EngineStartCalling")) {
+      say("engine started");
+      engine_off_since_ = -1;
+    }
+  }
+
+  void summary() {
+    Store& s = rt_.store();
+    say(completions_ > 0 ? fmt::format("result: level completed ({} completion{})", completions_, completions_ == 1 ? "" : "s")
+                         : "result: level not completed");
+    std::cout << fmt::format("saved coins: {} (+{})\n", s.get_int(keys::coins), s.get_int(keys::coins) - coins_before_);
+    std::cout << fmt::format("saved progress: levels {}, levels1 {}, levels2 {}\n", s.get_int(progress_key(1)),
+                             s.get_int(progress_key(2)), s.get_int(progress_key(3)));
+  }
+
+  Runtime& rt_;
+  int mode_, level_, car_;
+  double level_start_ = 0;
+  int coins_before_ = 0;
+  // The level as it goes
+  int coins_ = 0, completions_ = 0, presses_ = 0;
+  bool failed_ = false, boarding_ = false;
+  double ended_at_ = -1, last_walk_ = -100, engine_off_since_ = -1, objective_closed_at_ = -100;
+  Ref<Autopilot> pilot_;
+  Ref<VehicleController> vehicle_;
+  Ref<Rigidbody> body_;
+  std::vector<Ref<PassengerWalker>> walkers_;
+};
+
+}  // namespace
+
+int run_autoplay(Runtime& rt, int mode, int level, int car) { return Autoplay(rt, mode, level, car).run(); }
+
+}  // namespace br

@@ -1,0 +1,16 @@
+// The autopilot player: plays one level from the boot scene through the menu's real buttons
+// (play, vehicle, select, mode, level) to the level's end, as a player would: it closes the
+// objective panel, starts the engine, presses the door button at stops and drives the
+// level's route. It prints each route event, the level's result and the saved coins and
+// progress. Depends on the runtime, the game's scripts and the vehicle package's autopilot.
+#pragma once
+
+namespace br {
+
+class Runtime;
+
+// `rt` has booted (the boot scene is loaded). Returns 0 when the level was completed,
+// 1 when it failed or did not end in time, 2 when the menu did not lead to it.
+int run_autoplay(Runtime& rt, int mode, int level, int car);
+
+}  // namespace br

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang (fuzzer, address and undefined-behaviour
+# instrumentation) in build-fuzz/, apart from the normal build, then runs each for SECONDS.
+# Crashes land in build-fuzz/crashes/TARGET/; the run fails when there is any.
+# Usage: fuzz/run.sh SECONDS [JOBS]
+set -eu
+seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS]}
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${2:-$(nproc 2>/dev/null || echo 2)}
+cxx=${BUSROUTE_FUZZ_CXX:-clang++-16}
+build="$root/build-fuzz"
+
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/p.cpp"
+if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
+  echo "fuzz: $cxx cannot build libFuzzer targets. Install it with:"
+  echo "  sudo apt-get install -y clang-16 libclang-rt-16-dev"
+  exit 2
+fi
+
+cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+cmake --build "$build" -j "$jobs" --target scene_fuzz console_fuzz
+
+# The console's store commits with fsync; a memory file system keeps that cheap.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
+failed=0
+for target in scene console; do
+  corpus="$build/corpus/$target"
+  crashes="$build/crashes/$target"
+  log="$build/$target.log"
+  rm -rf "$crashes"
+  mkdir -p "$corpus" "$crashes"
+  # The seeds and the inputs of earlier crashes are read, never written; new inputs go to $corpus.
+  "$build/${target}_fuzz" -fork="$jobs" -ignore_crashes=1 -max_total_time="$seconds" -timeout=20 \
+    -rss_limit_mb=2048 -dict="$root/fuzz/$target.dict" -artifact_prefix="$crashes/" \
+    "$corpus" "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target" >"$log" 2>&1 || true
+  runs=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#')
+  found=$(find "$crashes" -type f | wc -l)
+  echo "fuzz: $target: ${runs:-0} runs in ${seconds}s, corpus $(find "$corpus" -type f | wc -l) inputs, $found crashes (log: $log)"
+  if [ "$found" -gt 0 ]; then
+    failed=1
+    echo "  replay one with: $build/${target}_fuzz FILE   (console lines and replies: BUSROUTE_FUZZ_ECHO=1)"
+    find "$crashes" -type f | head -n 5 | sed 's/^/  /'
+  fi
+done
+exit $failed

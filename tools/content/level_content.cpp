@@ -1,0 +1,550 @@
+// Level builder. Markers are trigger boxes across the lane at their distance along the
+// driving line; a stop's marker holds its stop pose as child 0. Which registry entry a stop,
+// group or marker fills follows the mode and level, as the door flow and reactions index them.
+#include "tools/content/level_content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/content/maps.h"
+#include "tools/content/people.h"
+#include "tools/content/scenes.h"
+
+namespace br::content {
+namespace {
+
+constexpr double kCornerClearance = 12;  // markers keep this far from a corner
+constexpr double kBayTrigger = 6;        // a finish bay's drop trigger lies this far before the bay
+
+std::string two_digits(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+ojson visual(const std::string& name, V3 at, V3 scale, const std::string& material, const std::string& mesh_name = "box",
+             V3 rotation = {}) {
+  ojson o = object("", name);
+  with_position(o, at);
+  if (rotation.x != 0 || rotation.y != 0 || rotation.z != 0) with_rotation(o, rotation);
+  with_scale(o, scale);
+  add_component(o, mesh(mesh_name, material));
+  return o;
+}
+
+class LevelBuilder {
+ public:
+  LevelBuilder(const LevelSpec& spec, const MapSpec& map, Registry& reg, const ojson& instructions)
+      : spec_(spec), map_(map), reg_(reg), instructions_(instructions), line_(world_route(spec, map), map.lane),
+        prefix_("m" + std::to_string(spec.mode) + "l" + two_digits(spec.level)), city_(map.style == "city") {
+    paths_.prefix = prefix_;
+    paths_.container = object(prefix_ + ".paths", "WalkingPaths");
+  }
+
+  ojson build() {
+    check_rules();
+    ojson root = object(prefix_, "Mode" + std::to_string(spec_.mode) + "_Level" + two_digits(spec_.level));
+    inactive(root);
+    add_child(root, start_pose());
+    add_child(root, drive_route());
+    markers_ = object(prefix_ + ".markers", "Markers");
+    stops_ = object(prefix_ + ".stops", "Stops");
+    props_ = object(prefix_ + ".props", "Props");
+    for (const RouteEvent& e : spec_.events) place(e);
+    place_groups();
+    if (!city_) line_with_barriers();
+    add_child(root, std::move(markers_));
+    add_child(root, std::move(stops_));
+    add_child(root, std::move(props_));
+    if (spec_.mode != 2) add_cut_scene(root);
+    add_child(root, std::move(paths_.container));
+    reg_.levels[spec_.mode - 1][spec_.level - 1] = prefix_;
+    return root;
+  }
+
+ private:
+  static std::vector<V2> world_route(const LevelSpec& spec, const MapSpec& map) {
+    std::vector<V2> out;
+    for (V2 p : spec.route) out.push_back(to_world(map, p));
+    return out;
+  }
+
+  int mode() const { return spec_.mode; }
+  int level() const { return spec_.level; }
+  std::string id(const std::string& name) const { return prefix_ + "." + name; }
+  [[noreturn]] void fail(const std::string& where, const std::string& what) const { throw SpecError(where + ": " + what); }
+
+  const RouteEvent* find(const std::string& type) const {
+    for (const auto& e : spec_.events)
+      if (e.type == type) return &e;
+    return nullptr;
+  }
+  int count(const std::string& type) const {
+    return static_cast<int>(std::count_if(spec_.events.begin(), spec_.events.end(), [&](const RouteEvent& e) { return e.type == type; }));
+  }
+
+  // ---- what each mode and level must hold ------------------------------------------------
+
+  void require(const std::string& type, int n) const {
+    if (count(type) != n)
+      fail(spec_.file.string(), "needs " + std::to_string(n) + " \"" + type + "\" event(s) in mode " + std::to_string(mode()) +
+                                    " level " + std::to_string(level()) + ", has " + std::to_string(count(type)));
+  }
+  void before(const std::string& first, const std::string& second) const {
+    const RouteEvent *a = find(first), *b = find(second);
+    if (a && b && a->at >= b->at) fail(b->where, "\"" + second + "\" must come after \"" + first + "\"");
+  }
+
+  void check_rules() const {
+    const bool scripted = level() <= 10;
+    const bool passenger_level = level() == 5 || level() == 6;
+    if (!passenger_level) require("Passenger", 0);
+    if (mode() == 1 && passenger_level) require("Passenger", 1);
+    require("DoorLaser", mode() == 2 && (level() == 3 || level() == 6) ? 1 : 0);
+    if (mode() != 3) {
+      // One pickup and one drop in levels 1-10; beyond, the door flow has no group to board.
+      require("Pickup", scripted ? 1 : 0);
+      require("Drop", scripted ? 1 : 0);
+      require("PickUp2", 0);
+      before("Pickup", "Drop");
+      if (!scripted) require(mode() == 1 ? "Accident" : "Finish_Point", 1);
+    } else {
+      struct Plan {
+        int pickups, second, drops, finish;
+      };
+      // Levels 1-10 as the door flow scripts them; 11-15 end at the finish.
+      static const Plan plans[] = {{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}, {1, 1, 1, 0},
+                                   {1, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 0}};
+      const Plan p = scripted ? plans[level() - 1] : Plan{0, 0, 0, 1};
+      require("Pickup", p.pickups);
+      require("PickUp2", p.second);
+      require("Drop", p.drops);
+      require("Finish_Point", p.finish);
+      if (level() == 6) require("Accident", 1);
+      before("Pickup", "PickUp2");
+      before("PickUp2", "Drop");
+      before("Pickup", "Drop");
+    }
+    const auto corners = line_.corner_distances();
+    for (const auto& e : spec_.events) {
+      if (e.at < 8 || e.at > line_.length() - 20)
+        fail(e.where + ".at", "must lie between 8 m and " + std::to_string(static_cast<int>(line_.length() - 20)) + " m along the route");
+      const bool hint = e.type.rfind("Turn", 0) == 0 || e.type == "hurdle" || e.type == "Hurdle";
+      for (double c : corners)
+        if (!hint && std::fabs(e.at - c) < kCornerClearance)
+          fail(e.where + ".at", "lies within " + std::to_string(static_cast<int>(kCornerClearance)) + " m of a corner (at " +
+                                    std::to_string(static_cast<int>(c)) + " m)");
+    }
+  }
+
+  // ---- route -----------------------------------------------------------------------------
+
+  ojson start_pose() {
+    const Pose s = line_.pose_at(0);
+    ojson o = object(id("start"), "StartPose");
+    with_position(o, at_height(s.p, kBusY));
+    with_rotation(o, {0, s.heading, 0});
+    reg_.poses[mode() - 1][level() - 1] = id("start");
+    return o;
+  }
+
+  // The route the autopilot drives, as a waypoint path of the level.
+  ojson drive_route() {
+    ojson route = object(id("route"), "DriveRoute");
+    ojson path = component("EditorPath");
+    path["rayColor"] = ojson::array({0.2, 0.9, 1, 1});
+    path["path_objs"] = ojson::array();
+    const auto& pts = line_.points();
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      const std::string wid = id("route" + std::to_string(i));
+      ojson wp = object(wid, "Waypoint" + std::to_string(i));
+      with_position(wp, at_height(pts[i], 0));
+      add_child(route, std::move(wp));
+      path["path_objs"].push_back(wid);
+    }
+    add_component(route, std::move(path));
+    return route;
+  }
+
+  StopFrame frame(double d) const {
+    StopFrame f;
+    f.stop = line_.pose_at(d);
+    f.stand_side = city_ ? map_.lane + 1.3 : 3.5;
+    f.ground = city_ ? 0.15 : 0;
+    return f;
+  }
+
+  // A marker across the lane `at` metres along the route, facing along it.
+  ojson marker(const std::string& name, const std::string& tag, double at, V3 size = {5.5, 4, 3}) {
+    const Pose p = line_.pose_at(at);
+    ojson m = object(id(name), name);
+    m["tag"] = tag;
+    with_position(m, at_height(p.p, 0));
+    with_rotation(m, {0, p.heading, 0});
+    add_component(m, trigger_box(size, size.y / 2));
+    return m;
+  }
+
+  // ---- events ------------------------------------------------------------------------------
+
+  void place(const RouteEvent& e) {
+    const std::string& t = e.type;
+    if (t == "Pickup" || t == "PickUp2" || t == "Drop" || t == "Passenger") return stop(e);
+    if (t == "Mid_CutScene") return mid_cut_scene(e);
+    if (t == "Finish_Point") return finish(e);
+    if (t == "Accident") return accident(e);
+    if (t == "DoorLaser") return door_laser(e);
+    if (t == "hurdle") return hurdle_marker(e);
+    if (t == "Hurdle") return hurdle(e);
+    simple_marker(e);
+  }
+
+  void simple_marker(const RouteEvent& e) {
+    ojson m = marker(e.type + std::to_string(static_cast<int>(e.at)), e.type, e.at);
+    if (e.type == "Arrow") {
+      // Child 0 blinks off for a while on every pass.
+      add_child(m, visual("ArrowSign", {4.2, 3, 0}, {0.2, 1.2, 2.4}, "sign_yellow"));
+    } else if (e.type == "CheckPoint") {
+      add_child(m, visual("Ring", {0, 3.5, 0}, {6, 0.3, 0.3}, "checkpoint_glow"));
+    } else if (e.type == "Heart") {
+      add_child(m, visual("Heart", {0, 1.6, 0}, {0.9, 0.9, 0.9}, "heart_red", "sphere"));
+    } else if (e.type == "FailMessage") {
+      add_child(m, visual("NoEntrySign", {-4.2, 2.5, 0}, {0.15, 1.0, 1.0}, "sign_red", "cylinder", {0, 0, 90}));
+    } else if (e.type == "SeatBelt" || e.type == "Again" || e.type == "Rain" || e.type.rfind("Turn", 0) == 0 ||
+               e.type == "Mode3TurnLeftMessageOff") {
+      add_child(m, visual("Sign", {4.2, 2.2, 0}, {0.15, 0.9, 0.9}, "sign_blue"));
+    }
+    add_child(markers_, std::move(m));
+  }
+
+  // The stop's marker: child 0 is the stop pose. The trigger lies past the pose, so the bus,
+  // placed there, stands just behind the marker it entered; a finish bay's lies before it.
+  ojson stop_marker(const std::string& name, const std::string& tag, double at, bool bay) {
+    const double trigger = bay ? at - kBayTrigger : at + kStopTrigger;
+    ojson m = marker(name, tag, trigger, {5.5, 4, bay ? 1.0 : 3.0});
+    ojson pose = object(id(name + "Pose"), "StopPose");
+    with_position(pose, {0, kBusY, at - trigger});
+    add_child(m, std::move(pose));
+    add_child(m, visual("StopZone", {0, 0.02, at - trigger}, {3.4, 0.02, 12}, "stop_zone"));
+    return m;
+  }
+
+  ojson shelter(double at) const {
+    const StopFrame f = frame(at);
+    ojson s = object("", "BusShelter");
+    with_position(s, at_height(f.stop.offset(f.stand_side + 1.6, kDoorAhead), f.ground));
+    with_rotation(s, {0, f.stop.heading, 0});
+    add_child(s, visual("Roof", {0, 2.6, 0}, {2.2, 0.12, 5}, "steel"));
+    add_child(s, visual("Back", {0.9, 1.3, 0}, {0.06, 2.4, 4.8}, "glass"));
+    add_child(s, visual("Sign", {-1, 2.9, 2.6}, {0.1, 0.6, 0.6}, "sign_blue"));
+    return s;
+  }
+
+  void stop(const RouteEvent& e) {
+    const bool bay = e.type == "Drop" && e.finish;
+    if (bay && mode() != 2) fail(e.where + ".finish", "a finish bay at the drop stop belongs to mode 2");
+    const std::string tag = e.type == "PickUp2" ? "Pickup" : e.type;
+    ojson m = stop_marker(e.type, tag, e.at, bay);
+    if (e.type != "Drop") add_child(stops_, shelter(e.at));
+    const std::string mid = id(e.type);
+    if (e.type == "Drop") {
+      if (mode() != 3) {
+        inactive(m);
+        reg_.drop_point[stop_index()] = mid;
+      } else if (level() == 5 || level() == 7 || level() == 10) {
+        inactive(m);
+        reg_.single[level() == 5 ? "Drop_Pointlevel5" : level() == 7 ? "Drop_Pointlevel7" : "DropPointlevel10"] = mid;
+      }
+      if (bay) add_child(stops_, finish_bay(e.at));
+    } else if (e.type == "PickUp2") {
+      inactive(m);
+      reg_.single[level() == 5 ? "PickUp2" : "PickUp2_10"] = mid;
+    }
+    add_child(markers_, std::move(m));
+  }
+
+  int stop_index() const { return mode() == 1 ? level() - 1 : level() + 9; }
+
+  // ---- passengers ----------------------------------------------------------------------------
+
+  void place_groups() {
+    const RouteEvent* pickup = find("Pickup");
+    const RouteEvent* second = find("PickUp2");
+    const RouteEvent* drop = find("Drop");
+    const RouteEvent* passenger = find("Passenger");
+    const StopFrame drop_frame = drop ? frame(drop->at) : StopFrame{};
+    const StopFrame* off = drop ? &drop_frame : nullptr;
+    if (passenger) {
+      const int k = level() - 5;
+      GroupSpec g{id("passengerStopGroup"), 4, 4, mode() == 2, true, true};
+      add_child(stops_, waiting_group(g, frame(passenger->at), nullptr, paths_));
+      add_child(stops_, standing_figures(id("passengerStopFigures"), 4, frame(passenger->at)));
+      reg_.passengers2[k] = g.id;
+      reg_.dummy2[k] = id("passengerStopFigures");
+    }
+    if (mode() != 3) {
+      if (!pickup) return;
+      const int i = stop_index();
+      GroupSpec g{id("pickupGroup"), 4, 0, mode() == 2, true, true};
+      add_child(stops_, waiting_group(g, frame(pickup->at), off, paths_));
+      add_child(stops_, standing_figures(id("pickupFigures"), 4, frame(pickup->at)));
+      reg_.pickup[i] = g.id;
+      reg_.dummy[i] = id("pickupFigures");
+      return;
+    }
+    // Mode 3: groups by Mode3_Passengers entry, boarded one by one by the door flow.
+    auto group = [&](int entry, const RouteEvent& at, int first_seat, bool hidden) {
+      GroupSpec g{id("group" + std::to_string(entry)), 4, first_seat, false, false, hidden, hidden ? 7.0 : 0.0};
+      add_child(stops_, waiting_group(g, frame(at.at), off, paths_));
+      reg_.mode3[entry] = g.id;
+      return g.id;
+    };
+    switch (level()) {
+      case 2:
+        reg_.group0 = seated_group(id("group0"), 8, drop_frame, paths_);
+        reg_.mode3[0] = id("group0");
+        break;
+      case 4: {
+        // Boards in the opening scene, at the start: five, the fifth stays aboard.
+        GroupSpec g{id("group1"), 5, 0, false, false, false};
+        add_child(stops_, waiting_group(g, frame(0), off, paths_));
+        reg_.mode3[1] = g.id;
+        break;
+      }
+      case 5:
+        group(2, *pickup, 0, false);
+        reg_.single["Passenger2"] = group(3, *second, 4, true);
+        break;
+      case 6: group(4, *pickup, 0, false); break;
+      case 7: group(5, *pickup, 0, false); break;
+      case 10:
+        group(6, *pickup, 0, false);
+        reg_.single["Passsenger2_10"] = group(7, *second, 4, true);
+        break;
+      default: break;
+    }
+  }
+
+  // ---- scenes, finishes, hazards -------------------------------------------------------------
+
+  void mid_cut_scene(const RouteEvent& e) {
+    ojson m = marker("MidCutScene" + std::to_string(static_cast<int>(e.at)), "Mid_CutScene", e.at);
+    // Built in the marker's own frame: the scene stands around the marker wherever it is.
+    add_child(m, mid_scene(id("midScene" + std::to_string(static_cast<int>(e.at))), e.scene, Pose{}));
+    if (mode() == 1 && level() == 7) {
+      // The late passenger at the kerb, the van she came with, and where the bus pulls in.
+      ojson late = object("", "LatePassenger");
+      inactive(late);
+      with_position(late, {map_.lane + 1.3, 0.15, 12});
+      add_component(late, mesh("person", shirt(9)));
+      add_child(m, std::move(late));
+      add_child(m, visual("ParkedVan", {-4, 1.2, 18}, {2.2, 2.4, 5.5}, "car_white"));
+      ojson pull_in = object("", "PullInPose");
+      with_position(pull_in, {0.6, kBusY, 2});
+      add_child(m, std::move(pull_in));
+    }
+    add_child(markers_, std::move(m));
+  }
+
+  ojson finish_bay(double at) {
+    // Mode 2: the bay the bus is placed in at its drop stop; its four cones go when it parks.
+    ojson m = marker("FinishBay", "Finish_Point", at, {5.5, 4, 4});
+    for (int k = 0; k < 4; ++k)
+      add_child(m, visual("Cone" + std::to_string(k), {k % 2 ? 2.6 : -2.6, 0.4, k < 2 ? -6.0 : 6.0}, {0.5, 0.8, 0.5}, "cone_orange",
+                          "cylinder"));
+    add_child(m, visual("BayLines", {0, 0.02, 0}, {3.6, 0.02, 13}, "depot_line"));
+    return m;
+  }
+
+  void finish(const RouteEvent& e) {
+    ojson m = marker("Finish", "Finish_Point", e.at, {5.5, 4, 3});
+    if (mode() == 2) {
+      for (int k = 0; k < 4; ++k)
+        add_child(m, visual("Cone" + std::to_string(k), {k % 2 ? 2.6 : -2.6, 0.4, k < 2 ? 0.0 : 12.0}, {0.5, 0.8, 0.5}, "cone_orange",
+                            "cylinder"));
+    } else {
+      // Mode 3: child 0 is where the bus stops, child 1 the ribbon across the road.
+      ojson pose = object(id("finishPose"), "FinishPose");
+      with_position(pose, {0, kBusY, 6});
+      add_child(m, std::move(pose));
+      add_child(m, visual("Ribbon", {0, 2.2, 2}, {7, 0.4, 0.05}, "sign_red"));
+      add_child(m, visual("BannerLeft", {-4.2, 2.2, 2}, {0.2, 4.4, 0.2}, "steel"));
+      add_child(m, visual("BannerRight", {4.2, 2.2, 2}, {0.2, 4.4, 0.2}, "steel"));
+    }
+    if (mode() == 3 && (level() == 1 || level() == 3 || level() == 9)) {
+      const int entry = level() == 1 ? 0 : level() == 3 ? 1 : 2;
+      add_child(stops_, bystanders(id("clappers"), frame(e.at + 6)));
+      reg_.clapping[entry] = id("clappers");
+    }
+    if (mode() == 3 && level() == 8) {
+      add_child(stops_, workshop_scene(id("workshop"), line_.pose_at(e.at + 6)));
+      reg_.single["FinalCutScene"] = id("workshop");
+    }
+    add_child(markers_, std::move(m));
+  }
+
+  void accident(const RouteEvent& e) {
+    ojson m = marker("Accident", "Accident", e.at);
+    // Child 0: the bus ends up swung across its lane and tilted.
+    ojson twist = object("", "CrashRotation");
+    with_rotation(twist, {0, 38, 6});
+    add_child(m, std::move(twist));
+    add_child(m, visual("CrashedCar", {-1.5, 0.7, 9}, {1.9, 1.0, 4.4}, "car_red", "box", {0, 65, 0}));
+    add_child(m, visual("Cone", {2.5, 0.4, 4}, {0.5, 0.8, 0.5}, "cone_orange", "cylinder"));
+    if (mode() == 3 && level() == 6) {
+      // Shown when the passengers are picked up: where the trip ends.
+      ojson site = object(id("dropPoint6"), "Drop_Pointlevel6");
+      inactive(site);
+      add_child(site, std::move(m));
+      reg_.single["Drop_Pointlevel6"] = id("dropPoint6");
+      add_child(markers_, std::move(site));
+      return;
+    }
+    add_child(markers_, std::move(m));
+  }
+
+  void door_laser(const RouteEvent& e) {
+    const int entry = level() == 3 ? 0 : 1;
+    add_child(markers_, marker("DoorLaser", "DoorLaser", e.at));
+    const Pose p = line_.pose_at(e.laser);
+    ojson laser = object(id("laser"), "LaserBarrier");
+    laser["tag"] = "Barrier";
+    with_position(laser, at_height(p.p, 0));
+    with_rotation(laser, {0, p.heading, 0});
+    add_component(laser, solid_box({10.4, 2.4, 0.3}, 1.2));
+    for (int k = 0; k < 4; ++k) add_child(laser, visual("Beam" + std::to_string(k), {0, 0.4 + 0.5 * k, 0}, {10.4, 0.06, 0.06}, "laser_red"));
+    reg_.door_laser[entry] = id("laser");
+    add_child(props_, std::move(laser));
+  }
+
+  void hurdle_marker(const RouteEvent& e) {
+    if (std::fabs(e.side) < 6) fail(e.where + ".side", "a \"hurdle\" marker stands off the driving line: at least 6 m to a side");
+    const Pose p = line_.pose_at(e.at);
+    ojson m = object(id("hurdleMarker"), "HurdleMarker");
+    m["tag"] = "hurdle";
+    with_position(m, at_height(p.offset(e.side, 0), 0));
+    with_rotation(m, {0, p.heading, 0});
+    add_component(m, trigger_box({4, 3, 4}, 1.5));
+    add_child(m, visual("RoadBlock", {0, 0.5, 0}, {3.5, 1, 0.4}, "barrier_stripes"));
+    add_child(markers_, std::move(m));
+  }
+
+  void hurdle(const RouteEvent& e) {
+    if (std::fabs(e.side) < 4.5) fail(e.where + ".side", "a hurdle stands beside the lane: at least 4.5 m to a side");
+    const Pose p = line_.pose_at(e.at);
+    ojson h = object(id("hurdle" + std::to_string(static_cast<int>(e.at))), "Hurdle");
+    with_position(h, at_height(p.offset(e.side, 0), 0));
+    with_rotation(h, {0, p.heading, 0});
+    add_component(h, solid_box({1.2, 1.0, 1.2}, 0.5));
+    ojson script = component("Hurdle");
+    script["DriveCarefullyText"] = "driveCarefully";
+    script["HurdleClip"] = "hurdleClip";
+    add_component(h, std::move(script));
+    add_child(h, visual("Barrel", {0, 0.5, 0}, {1.0, 0.5, 1.0}, "cone_orange", "cylinder"));
+    add_child(props_, std::move(h));
+  }
+
+  // Mode 2's route is lined with barriers; they stop short of corners and the route's ends.
+  void line_with_barriers() {
+    const auto& pts = line_.points();
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      const Pose seg{pts[i], heading_of(pts[i + 1] - pts[i])};
+      const double len = length(pts[i + 1] - pts[i]);
+      const double from = i == 0 ? -12 : 24, to = i + 2 == pts.size() ? len + 12 : len - 24;
+      if (to - from < 4) continue;
+      for (double side : {-6.0, 6.0}) {
+        ojson b = object(id("barrier" + std::to_string(i) + (side < 0 ? "L" : "R")), "Barrier");
+        b["tag"] = "Barrier";
+        with_position(b, at_height(seg.offset(side, (from + to) / 2), 0));
+        with_rotation(b, {0, seg.heading, 0});
+        add_component(b, solid_box({0.6, 1.0, to - from}, 0.5));
+        add_child(b, visual("Blocks", {0, 0.5, 0}, {0.6, 1.0, to - from}, "barrier_stripes"));
+        add_child(props_, std::move(b));
+      }
+    }
+  }
+
+  // ---- the opening -------------------------------------------------------------------------
+
+  void add_cut_scene(ojson& root) {
+    if (mode() == 3 && level() > 10) {
+      add_child(root, start_panel());
+      return;
+    }
+    ojson scene = object(id("cutScene"), "CutScene");
+    add_component(scene, component("CutSceneManagerScript"));
+    if (level() <= 10) {
+      // The opening's sets by level, modes 1 and 3. Mode 3's set 1 is a second shot in levels
+      // 3, 8 and 9, hidden until then; in level 1 both sets play together.
+      static const char* sets[2][10][2] = {
+          {{"orbit", ""}, {"street", ""}, {"orbit", ""}, {"door", ""}, {"street", ""},
+           {"orbit", ""}, {"door", ""}, {"street", ""}, {"orbit", ""}, {"street", ""}},
+          {{"orbit", "crowd"}, {"door", ""}, {"orbit", "street"}, {"door", ""}, {"orbit", ""},
+           {"orbit", ""}, {"street", ""}, {"orbit", "street"}, {"orbit", "street"}, {"orbit", ""}}};
+      const Pose start = line_.pose_at(0);
+      int i = 0;
+      for (const char* kind : sets[mode() == 1 ? 0 : 1][level() - 1]) {
+        if (!*kind) break;
+        add_child(scene, opening_set(id("set" + std::to_string(i)), kind, start, i == 0 || level() == 1));
+        ++i;
+      }
+    }
+    add_child(root, std::move(scene));
+  }
+
+  // Mode 3 levels 11 to 15 have no opening scene to open the objective panel: they bring a
+  // panel of their own, closed the same way, which hands over to the engine button.
+  ojson start_panel() {
+    ojson canvas = object(id("startCanvas"), "StartCanvas");
+    ojson c = component("Canvas");
+    c["sortOrder"] = 1;
+    add_component(canvas, std::move(c));
+    const std::string panel_id = id("objectivePanel");
+    ojson panel = object(panel_id, "ObjectivePanel");
+    add_component(panel, ojson{{"type", "RectTransform"}, {"size", vec(820, 360, 0)}});
+    add_component(panel, ojson{{"type", "Image"}, {"color", ojson::array({0.05, 0.08, 0.14, 0.92})}});
+    ojson objective = component("Objective");
+    objective["ObjectiveText"] = id("objectiveText");
+    objective["Instructions"] = instructions_;
+    objective["EngineBtn"] = "engineButton";
+    add_component(panel, std::move(objective));
+    ojson title = object("", "Title");
+    add_component(title, ojson{{"type", "RectTransform"}, {"offset", vec(0, 130, 0)}, {"size", vec(600, 60, 0)}});
+    add_component(title, ojson{{"type", "Text"}, {"text", "OBJECTIVE"}, {"fontSize", 40}, {"color", ojson::array({0.95, 0.72, 0.12, 1})}});
+    add_child(panel, std::move(title));
+    ojson label = object(id("objectiveText"), "ObjectiveText");
+    add_component(label, ojson{{"type", "RectTransform"}, {"offset", vec(0, 10, 0)}, {"size", vec(740, 160, 0)}});
+    add_component(label, ojson{{"type", "Text"}, {"text", "Drive to the finish and mind the hints on the way."}, {"fontSize", 28}});
+    add_child(panel, std::move(label));
+    ojson ok = {{"template", "ui/button.json"},
+                {"id", id("objectiveOk")},
+                {"name", "CloseButton"},
+                {"set", {{"RectTransform.offset", vec(0, -120, 0)},
+                         {"RectTransform.size", vec(220, 64, 0)},
+                         {"Image.color", ojson::array({0.18, 0.66, 0.32, 1})},
+                         {"Button.onClick", ojson::array({{{"target", panel_id}, {"component", "Objective"}, {"operation", "DisableObjective"}}})}}},
+                {"overrides", {{"Label", {{"set", {{"Text.text", "OK"}}}}}}}};
+    add_child(panel, std::move(ok));
+    add_child(canvas, std::move(panel));
+    return canvas;
+  }
+
+  const LevelSpec& spec_;
+  const MapSpec& map_;
+  Registry& reg_;
+  const ojson& instructions_;
+  DrivingLine line_;
+  std::string prefix_;
+  bool city_;
+  PathPoints paths_;
+  ojson markers_, stops_, props_;
+};
+
+}  // namespace
+
+ojson build_level(const LevelSpec& spec, const MapSpec& map, Registry& reg, const ojson& instructions) {
+  return LevelBuilder(spec, map, reg, instructions).build();
+}
+
+}  // namespace br::content

@@ -1,0 +1,13 @@
+// One level's content from its description: start pose, driving route, route markers,
+// stops with their passengers, the opening scene's sets, hazards and props. Checks the
+// description against what the mode and level need before building anything.
+#pragma once
+#include "tools/content/content_model.h"
+#include "tools/content/level_spec.h"
+
+namespace br::content {
+
+// `instructions`: the objective texts, for the levels that bring their own objective panel.
+ojson build_level(const LevelSpec& spec, const MapSpec& map, Registry& reg, const ojson& instructions);
+
+}  // namespace br::content

@@ -1,0 +1,224 @@
+// Map builders. Roads are stretched road pieces; pavements, buildings and trees line them
+// and leave the junctions open. Scenery actors come from the map's placements.
+#include "tools/content/maps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "tools/content/scenes.h"
+
+namespace br::content {
+namespace {
+constexpr double kRoadHalf = 4;  // road pieces are 8 m wide
+constexpr double kGroundTile = 400;
+
+ojson box_visual(const std::string& name, V3 at, V3 scale, double heading, const std::string& material,
+                 const std::string& mesh_name = "box") {
+  ojson o = object("", name);
+  with_position(o, at);
+  with_rotation(o, {0, heading, 0});
+  with_scale(o, scale);
+  add_component(o, mesh(mesh_name, material));
+  return o;
+}
+
+struct Piece {
+  V2 a, b;
+  Pose along() const { return {a, heading_of(b - a)}; }
+  double length() const { return content::length(b - a); }
+};
+
+// Whether a spot lies near another road than `self` (a junction or a crossing street).
+bool near_other_road(const std::vector<Piece>& pieces, std::size_t self, V2 p, double clearance) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i == self) continue;
+    const double h1 = pieces[i].along().heading, h2 = pieces[self].along().heading;
+    const bool same_street = std::fabs(std::fmod(std::fabs(h1 - h2), 180.0)) < 1 &&
+                             distance_to_segment(pieces[i].a, pieces[self].a, pieces[self].b) < 1;
+    if (same_street) continue;
+    if (distance_to_segment(p, pieces[i].a, pieces[i].b) < clearance) return true;
+  }
+  return false;
+}
+
+void line_the_streets(ojson& root, const MapSpec& map, const std::vector<Piece>& pieces) {
+  const bool city = map.style == "city";
+  ojson pavements = object("", "Pavements"), buildings = object("", "Buildings"), trees = object("", "Trees");
+  static const char* facades[] = {"brick", "concrete", "stone", "plaster"};
+  int n = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& pc = pieces[i];
+    const Pose along = pc.along();
+    for (double side : {-1.0, 1.0}) {
+      // Pavement in runs between junctions.
+      double run_start = -1;
+      for (double s = 0; s <= pc.length() + 0.01; s += 2) {
+        const bool open = !near_other_road(pieces, i, along.offset(side * 5.5, s), kRoadHalf + 1.5);
+        if (open && run_start < 0) run_start = s;
+        if ((!open || s + 2 > pc.length()) && run_start >= 0) {
+          const double end = open ? s : s - 2;
+          if (end - run_start >= 4) {
+            const V2 mid = along.offset(side * 5.5, (run_start + end) / 2);
+            add_child(pavements, box_visual("Pavement", at_height(mid, 0.075), {3, 0.15, end - run_start}, along.heading,
+                                            city ? "pavement" : "depot_walkway"));
+          }
+          run_start = -1;
+        }
+      }
+      if (!city) continue;
+      for (double s = 14; s < pc.length() - 10; s += 24) {
+        const V2 spot = along.offset(side * 17, s);
+        if (near_other_road(pieces, i, spot, 15)) continue;
+        ojson b = box_visual("Building", at_height(spot, 0), {1.2, 0.8 + 0.35 * ((n * 7) % 3), 1.2}, along.heading + (side > 0 ? -90 : 90),
+                             facades[n % 4], "building");
+        add_child(buildings, std::move(b));
+        ++n;
+      }
+      for (double s = 9; s < pc.length() - 6; s += 18) {
+        const V2 spot = along.offset(side * 7.6, s);
+        if (near_other_road(pieces, i, spot, 9)) continue;
+        add_child(trees, box_visual("Tree", at_height(spot, 0), {1, 1, 1}, 0, "leaves", "tree"));
+      }
+    }
+  }
+  add_child(root, std::move(pavements));
+  if (city) {
+    add_child(root, std::move(buildings));
+    add_child(root, std::move(trees));
+  }
+}
+
+ojson city_door(const std::string& id, Pose at) {
+  ojson door = object(id, "CityDoor");
+  with_position(door, at_height(at.p, 0));
+  with_rotation(door, {0, at.heading, 0});
+  add_component(door, trigger_box({9, 5, 4}, 2.5));
+  add_component(door, animator({"CityDoorClose", "CityDoorOpen"}, "CityDoorClose"));
+  add_component(door, component("DoorScript"));
+  for (double side : {-1.0, 1.0}) add_child(door, box_visual("Tower", {side * 6, 4, 0}, {2.5, 8, 3}, 0, "stone"));
+  add_child(door, box_visual("Arch", {0, 8.5, 0}, {14.5, 1.5, 3}, 0, "stone"));
+  return door;
+}
+
+ojson barrier_gate(const std::string& id, Pose at) {
+  ojson gate = object(id, "BarrierGate");
+  with_position(gate, at_height(at.p, 0));
+  with_rotation(gate, {0, at.heading, 0});
+  add_component(gate, trigger_box({9, 4, 10}, 2));
+  ojson control = component("AnimationControl");
+  control["barrierUp"] = "barrierUp";
+  add_component(gate, std::move(control));
+  ojson guard = object(id + ".guard", "Guard");
+  with_position(guard, {5.5, 0.15, -2});
+  with_rotation(guard, {0, -90, 0});
+  add_component(guard, mesh("person", "uniform"));
+  add_component(guard, animator({"Idle", "Salute"}, "Idle"));
+  add_child(gate, std::move(guard));
+  ojson arm = object(id + ".arm", "BarrierArm");
+  with_position(arm, {4.5, 1.1, 0});
+  add_component(arm, animator({"GateDown", "GateUp"}, "GateDown"));
+  add_child(arm, box_visual("Pole", {-4, 0, 0}, {8, 0.15, 0.15}, 0, "barrier_stripes"));
+  add_child(gate, std::move(arm));
+  add_child(gate, box_visual("GuardHouse", {7.5, 1.4, -3}, {2.2, 2.8, 2.2}, 0, "plaster"));
+  return gate;
+}
+
+ojson placement(const std::string& id, const Placement& p, V2 world) {
+  const Pose at{world, p.heading};
+  if (p.type == "citydoor") return city_door(id, at);
+  if (p.type == "gate") return barrier_gate(id, at);
+  if (p.type == "windmill")
+    return spinner(id, "Windmill", at_height(world, 9),
+                   box_visual("Sails", {0, 0, 0}, {12, 1, 0.3}, p.heading, "plaster"), 40, false, false, true);
+  if (p.type == "sign")
+    return spinner(id, "RotatingSign", at_height(world, 6), box_visual("Sign", {0, 0, 0}, {3, 1.5, 0.2}, 0, "sign_blue"), 45,
+                   false, true, false);
+  if (p.type == "billboard") {
+    ojson board = object(id, "Billboard");
+    with_position(board, at_height(world, 5));
+    with_rotation(board, {0, p.heading, 0});
+    with_scale(board, {8, 4, 0.3});
+    add_component(board, mesh("box", "billboard_scroll"));
+    ojson scroll = component("MovingTextures");
+    scroll["speed"] = 0.15;
+    add_component(board, std::move(scroll));
+    return board;
+  }
+  throw std::invalid_argument("unknown placement '" + p.type + "'");
+}
+}  // namespace
+
+V2 to_world(const MapSpec& map, V2 local) { return local + map.origin; }
+
+const std::vector<std::string>& placement_types() {
+  static const std::vector<std::string> types = {"citydoor", "gate", "windmill", "sign", "billboard"};
+  return types;
+}
+
+ojson build_map(const MapSpec& map, Registry& reg) {
+  const bool city = map.style == "city";
+  ojson root = object(map.name, city ? "CityScenery_" + map.name : "Depot");
+  std::vector<Piece> pieces;
+  for (const auto& [a, b] : map.roads) pieces.push_back({to_world(map, a), to_world(map, b)});
+  double minx = 1e9, maxx = -1e9, minz = 1e9, maxz = -1e9;
+  for (const auto& p : pieces)
+    for (V2 v : {p.a, p.b}) {
+      minx = std::min(minx, v.x), maxx = std::max(maxx, v.x), minz = std::min(minz, v.z), maxz = std::max(maxz, v.z);
+    }
+  const double w = maxx - minx + 160, d = maxz - minz + 160;
+  add_child(root, box_visual("Ground", {(minx + maxx) / 2, -0.02, (minz + maxz) / 2}, {w / 10, 1, d / 10}, 0,
+                             city ? "grass" : "concrete", "plane"));
+  // The ground the wheels stand on, in tiles: wheel rays lose very large boxes far from their
+  // centre, and 400 m pieces keep them exact. Neighbours overlap by a metre.
+  ojson ground = object("", "GroundColliders");
+  const int nx = static_cast<int>(std::ceil(w / kGroundTile)), nz = static_cast<int>(std::ceil(d / kGroundTile));
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      ojson tile = object("", "GroundTile");
+      with_position(tile, {minx - 80 + (i + 0.5) * kGroundTile, -0.5, minz - 80 + (k + 0.5) * kGroundTile});
+      add_component(tile, ojson{{"type", "BoxCollider"}, {"size", vec(kGroundTile + 1, 1, kGroundTile + 1)}});
+      add_child(ground, std::move(tile));
+    }
+  add_child(root, std::move(ground));
+  ojson roads = object("", "Roads");
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& pc = pieces[i];
+    const std::string id = map.name + ".road" + std::to_string(i);
+    // Each piece runs 4 m into the junctions at its ends so corners are paved.
+    ojson r = object(id, "Road" + std::to_string(i));
+    const V2 mid = (pc.a + pc.b) * 0.5;
+    with_position(r, at_height(mid, 0.005 * (i % 2)));
+    with_rotation(r, {0, pc.along().heading, 0});
+    with_scale(r, {1, 1, (pc.length() + 2 * kRoadHalf) / 10});
+    add_component(r, mesh("road", city ? "road_day" : "depot_floor"));
+    add_child(roads, std::move(r));
+    if (map.name == "city1") reg.roads.push_back(id);
+  }
+  add_child(root, std::move(roads));
+  line_the_streets(root, map, pieces);
+  ojson actors = object("", "Actors");
+  for (std::size_t i = 0; i < map.placements.size(); ++i)
+    add_child(actors, placement(map.name + "." + map.placements[i].type + std::to_string(i), map.placements[i],
+                                to_world(map, map.placements[i].at)));
+  add_child(root, std::move(actors));
+  if (!city) {
+    add_child(root, box_visual("DepotHall", at_height({minx - 30, (minz + maxz) / 2}, 0), {4, 1.5, 10}, 90, "concrete", "building"));
+  }
+  return root;
+}
+
+ojson build_traffic(const MapSpec& map, Registry& reg) {
+  ojson root = object(map.name + ".traffic", "Traffic_" + map.name);
+  for (std::size_t i = 0; i < map.traffic.size(); ++i) {
+    std::vector<V3> loop;
+    for (V2 p : map.traffic[i]) loop.push_back(at_height(to_world(map, p), 0));
+    const std::string id = map.name + ".car" + std::to_string(i);
+    for (auto& part : path_follower(id, "TrafficCar" + std::to_string(i), traffic_car(id, static_cast<int>(i)), loop, 8))
+      add_child(root, std::move(part));
+    reg.traffic.push_back(id);
+  }
+  return root;
+}
+
+}  // namespace br::content

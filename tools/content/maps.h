@@ -1,0 +1,19 @@
+// The shared maps: the mode-1 city (the mode's scenery object, with the 14 roads that night
+// repaints), the mode-3 old town with its city doors and barrier gates, and the mode-2 depot
+// yard; with their buildings, trees, traffic loops and scenery actors.
+#pragma once
+#include "tools/content/content_model.h"
+#include "tools/content/level_spec.h"
+
+namespace br::content {
+
+// The map's root object. Registers mode 1's road renderers and the first traffic cars.
+ojson build_map(const MapSpec& map, Registry& reg);
+// The traffic of a map, kept outside its scenery object.
+ojson build_traffic(const MapSpec& map, Registry& reg);
+
+V2 to_world(const MapSpec& map, V2 local);
+// The placement types a map may name.
+const std::vector<std::string>& placement_types();
+
+}  // namespace br::content
