@@ -88,11 +88,15 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
     if (!(dt > 0 && dt <= 10)) throw std::runtime_error("advance DT: expected seconds above 0, at most 10");
     if (s / std::min(dt, static_cast<double>(Time::kMaxFrame)) > kMaxFrames)
       throw std::runtime_error("advance: more than 10000000 frames; use a longer DT");
-    // Frames longer than the engine's cap count only the cap, so run until the clock says so;
-    // the count bounds it too, as a DT below the clock's resolution would never get there.
-    const double target = rt_.world().time().real_time + s - 1e-9;
-    for (long i = 0; i <= kMaxFrames && rt_.world().time().real_time < target && !rt_.world().quit_requested(); ++i)
+    // Frames longer than the engine's cap count only the cap, so run until the clock says so,
+    // and stop should a DT below the clock's resolution leave it where it was.
+    const Time& clock = rt_.world().time();
+    const double target = clock.real_time + s - 1e-9;
+    while (clock.real_time < target && !rt_.world().quit_requested()) {
+      const double before = clock.real_time;
       rt_.frame(dt);
+      if (clock.real_time == before) break;
+    }
     return run_frames(0, dt);
   });
   add_command("get", "get TARGET", [this](const auto& a, const auto&) {

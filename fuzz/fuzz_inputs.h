@@ -59,6 +59,7 @@ inline void scene_input(std::string_view bytes) {
     fs::create_directory_symlink(fixtures() / "templates", dir / "t");
     return dir / "scene.json";
   }();
+  Log::set_echo(false);
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   try {
     SceneContent content = load_scene_file(file);
@@ -67,8 +68,8 @@ inline void scene_input(std::string_view bytes) {
   Log::clear();
 }
 
-// Frames a line would run, or a negative number when the console will reject it anyway.
-// Long runs are legitimate commands, so the fuzzer skips them instead of timing out on them.
+// Frames a `frames` or `advance` line asks for; negative for other lines and for numbers the
+// console rejects anyway. Long runs are legitimate, so the fuzzer skips them rather than time out.
 inline double frames_asked(const std::vector<std::string>& words) {
   auto num = [&](std::size_t i, double fallback) {
     if (i >= words.size()) return fallback;
@@ -76,13 +77,11 @@ inline double frames_asked(const std::vector<std::string>& words) {
     auto [p, ec] = std::from_chars(words[i].data(), words[i].data() + words[i].size(), v);
     return ec == std::errc() && p == words[i].data() + words[i].size() ? v : -1;
   };
-  if (words.empty() || words.size() < 2) return -1;
+  if (words.size() < 2) return -1;
   if (words[0] == "frames") return num(1, -1);
-  if (words[0] == "advance") {
-    const double dt = num(2, 1.0 / 60);
-    return num(1, -1) / (dt < 1.0 / 3 ? dt : 1.0 / 3);
-  }
-  return -1;
+  if (words[0] != "advance") return -1;
+  const double dt = num(2, 1.0 / 60);
+  return dt > 0 ? num(1, -1) / (dt < 1.0 / 3 ? dt : 1.0 / 3) : -1;
 }
 
 // The console as `busroute console` runs it: a fresh game over the fixture build list, one

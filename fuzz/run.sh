@@ -1,7 +1,10 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (fuzzer, address and undefined-behaviour
-# instrumentation) in build-fuzz/, apart from the normal build, then runs each for SECONDS.
-# Crashes land in build-fuzz/crashes/TARGET/; the run fails when there is any.
+# instrumentation) in build-fuzz/, apart from the normal build, then runs each for SECONDS
+# on JOBS processes (default: every core). Crashes of this run land in
+# build-fuzz/crashes/TARGET/; the run fails when there is any. clang 16, as clang 14 rejects
+# lambdas that capture structured bindings and fails to assemble coroutines with coverage and
+# -fsanitize=function.
 # Usage: fuzz/run.sh SECONDS [JOBS]
 set -eu
 seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS]}
@@ -19,8 +22,13 @@ if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>/
   exit 2
 fi
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$build" -j "$jobs" --target scene_fuzz console_fuzz
+mkdir -p "$build"
+if ! { cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" &&
+       cmake --build "$build" -j "$jobs" --target scene_fuzz console_fuzz; } >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
+  echo "fuzz: the build failed (log: $build/build.log)"
+  exit 2
+fi
 
 # The console's store commits with fsync; a memory file system keeps that cheap.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

@@ -6,7 +6,6 @@
 #include "fuzz/fuzz_inputs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  br::Log::set_echo(false);
   br::fuzz::scene_input({reinterpret_cast<const char*>(data), size});
   return 0;
 }

@@ -6,7 +6,7 @@ set -eu
 
 PACKAGES="build-essential cmake pkg-config libbullet-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev \
 libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libepoxy-dev libimgui-dev \
-xvfb xauth libgl1-mesa-dri fonts-dejavu-core"
+xvfb xauth libgl1-mesa-dri fonts-dejavu-core clang-16 libclang-rt-16-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -260,7 +260,11 @@ Probe probe(const fs::path& file) {
     };
     const std::string key = col(0);
     const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
-    if (col(2) != "text" || col(3) != "integer" || value < INT_MIN || value > INT_MAX) {
+    if (col(2) != "text") {
+      damaged(p, "a key is " + col(2) + " '" + key + "', not text");
+      return p;
+    }
+    if (col(3) != "integer" || value < INT_MIN || value > INT_MAX) {
       damaged(p, "key '" + key + "' holds " + col(3) + " '" + col(1) + "', not a 32-bit integer");
       return p;
     }

@@ -21,18 +21,18 @@
 namespace br::reliability {
 namespace {
 
-constexpr int kKeys = 400;
+constexpr int kKeys = 800;
 
 std::string key(int i) { return "route/stops/waiting/passengers/" + std::to_string(i); }
 
-// Frame n of the writer: the frame counter, twelve keys spread over the table's pages, a
+// Frame n of the writer: the frame counter, twenty keys spread over the table's pages, a
 // deletion every third frame and a wipe every 97th, so that kills meet every kind of write and
 // the commits grow the WAL to SQLite's checkpoint now and then.
 template <class Sink>
 void write_frame(Sink& s, int n) {
   if (n % 97 == 0) s.delete_all();
   s.set_int("frame", n);
-  for (int j = 0; j < 12; ++j) s.set_int(key((n * 37 + j * 53) % kKeys), n * 100 + j);
+  for (int j = 0; j < 20; ++j) s.set_int(key((n * 37 + j * 41) % kKeys), n * 100 + j);
   if (n % 3 == 0) s.delete_key(key((n * 11) % kKeys));
 }
 
@@ -63,17 +63,18 @@ struct Model {
 
 bool read_frame(int fd, int& n) { return ::read(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n); }
 
+// SQLite's full check, through a connection of its own: "ok", or what it found.
 std::string integrity_check(const fs::path& file) {
   sqlite3* db = nullptr;
   std::string out;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
-    while (s && sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-  }
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
+  while (s && sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  if (out.empty()) out = std::string("cannot run: ") + sqlite3_errmsg(db);
+  sqlite3_finalize(s);
   sqlite3_close(db);
-  return out.empty() ? std::string("cannot run: ") + sqlite3_errstr(sqlite3_errcode(db)) : out;
+  return out;
 }
 
 std::string log_text() {
@@ -119,7 +120,6 @@ TEST(StoreCrashTrials, KilledWriterKeepsEveryReportedFrame) {
         << what << ": the writer stopped by itself with exit status " << WEXITSTATUS(status);
     before_first_frame += reported == model.frame;
     std::error_code ec;
-    std::fprintf(stderr, "wal %ju after %d frames\n", (uintmax_t)fs::file_size(dir.path() / "settings.db-wal", ec), reported - model.frame);
     checkpoints += fs::file_size(dir.path() / "settings.db-wal", ec) >= 1000 * (4096 + 24) && !ec;
 
     Log::clear();
@@ -136,7 +136,7 @@ TEST(StoreCrashTrials, KilledWriterKeepsEveryReportedFrame) {
     if (HasFailure()) return;
   }
   std::printf(
-      "store crash trials: %d kills (%d before the first frame, %d after a commit it had not reported, %d after a "
+      "store crash trials: %d kills (%d before the first frame, %d after a commit it had not reported, %d past a "
       "checkpoint); %d frames committed; %d temporary files left\n",
       trials, before_first_frame, unreported_commits, checkpoints, model.frame, temporary_files(dir.path()));
 }

@@ -1,7 +1,7 @@
 // Damaged store files: every truncation of a small store file, and thousands of random byte
 // changes. Opening must never crash; damage it notices must end in the last-good copy, the
 // damaged file kept as it was and one clear log line.
-// Depends on br::Store, the engine log, raw SQLite (to check the file) and store_files.h.
+// Depends on br::Store, the engine log, raw SQLite (to make foreign files), soak.h and store_files.h.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -23,8 +23,8 @@ std::string log_text() {
 
 class StoreDamageSweep : public ::testing::Test {
  protected:
-  // settings.db holds `current_`, the last-good copy holds `good_`: which one a damaged open
-  // ends with shows whether it fell back.
+  // settings.db holds writes made after the last-good copy was taken, so the contents a damaged
+  // open ends with show whether it fell back.
   void SetUp() override {
     Log::set_echo(false);
     Log::clear();
@@ -39,7 +39,6 @@ class StoreDamageSweep : public ::testing::Test {
       good_ = contents(*store);
       store->set_int("coins", 900);
       store->set_int("owned/bus2", 1);
-      current_ = contents(*store);
     }
     bytes_ = read_file(db());
     good_bytes_ = read_file(last_good());
@@ -62,7 +61,6 @@ class StoreDamageSweep : public ::testing::Test {
 
   // Everything a noticed damage must end in.
   void expect_fell_back(const Store* store, const std::string& damaged, const std::string& what) {
-    if (!store) write_file("/tmp/damaged.db", damaged);
     ASSERT_NE(store, nullptr) << what << "\n" << log_text();
     EXPECT_EQ(contents(*store), good_) << what;
     ASSERT_EQ(Log::history().size(), 1u) << what << "\n" << log_text();
@@ -78,11 +76,11 @@ class StoreDamageSweep : public ::testing::Test {
   }
 
   ScratchDir dir_{memory_fs()};
-  Contents good_, current_;
+  Contents good_;
   std::string bytes_, good_bytes_;
 };
 
-// Every length from 0 to the file's size, in four parts so that ctest can run them side by side.
+// Every length below the file's size, in four parts so that ctest can run them side by side.
 class StoreTruncation : public StoreDamageSweep, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StoreTruncation, FallsBackToTheLastGoodCopy) {
@@ -98,17 +96,42 @@ TEST_P(StoreTruncation, FallsBackToTheLastGoodCopy) {
 
 INSTANTIATE_TEST_SUITE_P(Quarters, StoreTruncation, ::testing::Range(0, 4));
 
-struct Outcomes {
-  int noticed = 0, unnoticed = 0;
-};
+// Files that SQLite reads without complaint but that are not the store's: rows a foreign table
+// allows and the store's own never holds. A NULL key ended the game at its start.
+TEST_F(StoreDamageSweep, ForeignRowsFallBack) {
+  struct Case {
+    const char* rows;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"(NULL, 1)", "a key is null '', not text"},
+      {"(x'6b6579', 1)", "a key is blob 'key', not text"},
+      {"('coins', NULL)", "key 'coins' holds null '', not a 32-bit integer"},
+      {"('coins', 2.5)", "key 'coins' holds real '2.5', not a 32-bit integer"},
+  };
+  for (const Case& c : cases) {
+    const fs::path made = dir() / "foreign.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(made.c_str(), &db), SQLITE_OK);
+    const std::string sql = std::string("CREATE TABLE settings(key, value); INSERT INTO settings VALUES ") + c.rows;
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    const std::string damaged = read_file(made);
+    install(damaged);
+    auto store = Store::open(dir());
+    expect_fell_back(store.get(), damaged, c.rows);
+    ASSERT_FALSE(Log::history().empty());
+    EXPECT_NE(Log::history()[0].text.find(c.reason), std::string::npos) << Log::history()[0].text;
+  }
+}
 
-// Changed bytes land where damage matters most as often as anywhere: the database header, and
-// the page headers and cell pointers at the start of each page.
+// A third of the changes land in the database header, a third in the page headers and cell
+// pointers at the start of each page, a third anywhere.
 TEST_F(StoreDamageSweep, RandomByteChangesNeverCrashAndNoticedOnesFallBack) {
   const int trials = 15 * soak_trials();
   std::mt19937 rng(20240501);
   auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
-  Outcomes seen;
+  int noticed = 0, unnoticed = 0;
   for (int trial = 0; trial < trials; ++trial) {
     std::string damaged = bytes_;
     const int changes = 1 + static_cast<int>(pick(4));
@@ -117,7 +140,7 @@ TEST_F(StoreDamageSweep, RandomByteChangesNeverCrashAndNoticedOnesFallBack) {
       std::size_t at = 0;
       switch (pick(3)) {
         case 0: at = pick(100); break;
-        case 1: at = pick(2) * 4096 + (pick(2) ? 100 : 0) + pick(120); break;
+        case 1: at = (pick(2) == 0 ? 100 : 4096) + pick(120); break;
         default: at = pick(damaged.size()); break;
       }
       damaged[at] = static_cast<char>(damaged[at] ^ (1 + pick(255)));
@@ -128,20 +151,19 @@ TEST_F(StoreDamageSweep, RandomByteChangesNeverCrashAndNoticedOnesFallBack) {
     if (Log::history().empty()) {
       // SQLite keeps no checksums: a changed value or key reads back changed. The store must
       // still be one that works.
-      ++seen.unnoticed;
-      if (!store) write_file("/tmp/damaged.db", damaged);
+      ++unnoticed;
       ASSERT_NE(store, nullptr) << what << "\n" << log_text();
       EXPECT_TRUE(broken_files(dir()).empty()) << what;
       store->set_int("after/damage", trial);
       store->save();
       EXPECT_TRUE(Log::history().empty()) << what << "\n" << log_text();
     } else {
-      ++seen.noticed;
+      ++noticed;
       expect_fell_back(store.get(), damaged, what);
     }
     if (HasFailure()) return;
   }
-  std::printf("random byte changes: %d noticed, %d read as valid\n", seen.noticed, seen.unnoticed);
+  std::printf("random byte changes: %d noticed, %d read as valid\n", noticed, unnoticed);
 }
 
 }  // namespace
