@@ -292,10 +292,10 @@ Component* Console::scene_instance(const std::string& type) {
   return found;
 }
 
-json Console::field_value(const std::string& spec) {
-  auto dot = spec.find('.');
-  if (dot == std::string::npos) throw std::runtime_error("expected Script.field, got '" + spec + "'");
-  std::string type = spec.substr(0, dot), name = spec.substr(dot + 1);
+json Console::field_value(const std::string& script_field) {
+  auto dot = script_field.find('.');
+  if (dot == std::string::npos) throw std::runtime_error("expected Script.field, got '" + script_field + "'");
+  std::string type = script_field.substr(0, dot), name = script_field.substr(dot + 1);
   const TypeInfo* info = Registry::get().find(type);
   if (!info) throw std::runtime_error("unknown script type '" + type + "'");
   if (const StaticField* sf = info->static_field(name)) return sf->get();

@@ -38,7 +38,7 @@ class Console {
   };
   json run_frames(int n, double dt);
   Component* scene_instance(const std::string& type);
-  json field_value(const std::string& spec);
+  json field_value(const std::string& script_field);
 
   Runtime& rt_;
   std::map<std::string, Command> commands_;

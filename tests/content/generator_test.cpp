@@ -7,7 +7,7 @@
 
 #include "tests/support/harness.h"
 #include "tools/content/generate.h"
-#include "tools/content/level_spec.h"
+#include "tools/content/level_route.h"
 
 namespace br::testing {
 namespace {
@@ -44,7 +44,7 @@ class BrokenDescription : public ::testing::Test {
     std::string error = "(no error)";
     try {
       content::generate_gameplay_scene(dir_.path());
-    } catch (const content::SpecError& e) {
+    } catch (const content::ContentError& e) {
       error = e.what();
     }
     std::ofstream(file) << original;
@@ -97,7 +97,7 @@ TEST_F(BrokenDescription, MissingLevelFileIsNamed) {
   try {
     content::generate_gameplay_scene(dir_.path());
     ADD_FAILURE() << "generated without mode 2 level 14";
-  } catch (const content::SpecError& e) {
+  } catch (const content::ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("mode2/level14.json: cannot open"), std::string::npos) << e.what();
   }
 }

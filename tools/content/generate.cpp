@@ -10,7 +10,7 @@
 
 #include "tools/content/content_model.h"
 #include "tools/content/level_content.h"
-#include "tools/content/level_spec.h"
+#include "tools/content/level_route.h"
 #include "tools/content/maps.h"
 
 namespace br::content {
@@ -18,13 +18,13 @@ namespace {
 
 ojson read_base(const std::filesystem::path& file) {
   std::ifstream in(file);
-  if (!in) throw SpecError(file.string() + ": cannot open the file");
+  if (!in) throw ContentError(file.string() + ": cannot open the file");
   std::stringstream buf;
   buf << in.rdbuf();
   try {
     return ojson::parse(buf.str());
   } catch (const ojson::parse_error& e) {
-    throw SpecError(file.string() + ": malformed JSON (" + e.what() + ")");
+    throw ContentError(file.string() + ": malformed JSON (" + e.what() + ")");
   }
 }
 
@@ -43,13 +43,13 @@ struct Base {
 
   ojson& object_with(const std::string& id) {
     ojson* o = find_object(doc["objects"], id);
-    if (!o) throw SpecError(file.string() + ": the base scene has no object '" + id + "'");
+    if (!o) throw ContentError(file.string() + ": the base scene has no object '" + id + "'");
     return *o;
   }
   ojson& component_of(const std::string& id, const std::string& type) {
     for (ojson& c : object_with(id)["components"])
       if (c["type"] == type) return c;
-    throw SpecError(file.string() + ": object '" + id + "' has no " + type);
+    throw ContentError(file.string() + ": object '" + id + "' has no " + type);
   }
 };
 
@@ -58,7 +58,7 @@ ojson ids(const std::vector<std::string>& v) { return ojson(v); }
 // Every entry must be filled; `who` names the level that provides entry i.
 void complete(const std::vector<std::string>& v, const std::string& field, const std::function<std::string(std::size_t)>& who) {
   for (std::size_t i = 0; i < v.size(); ++i)
-    if (v[i].empty()) throw SpecError(field + " entry " + std::to_string(i) + " is empty: " + who(i) + " should provide it");
+    if (v[i].empty()) throw ContentError(field + " entry " + std::to_string(i) + " is empty: " + who(i) + " should provide it");
 }
 
 std::filesystem::path level_file(const std::filesystem::path& assets, int mode, int level) {
@@ -72,9 +72,9 @@ std::filesystem::path level_file(const std::filesystem::path& assets, int mode, 
 std::string generate_gameplay_scene(const std::filesystem::path& assets) {
   Base base{read_base(assets / "scenes/gameplay/base.json"), assets / "scenes/gameplay/base.json"};
   const auto maps = read_maps(assets / "levels/maps.json");
-  auto map_named = [&](const char* name) -> const MapSpec& {
+  auto map_named = [&](const char* name) -> const MapLayout& {
     auto it = maps.find(name);
-    if (it == maps.end()) throw SpecError((assets / "levels/maps.json").string() + ": no map '" + name + "'");
+    if (it == maps.end()) throw ContentError((assets / "levels/maps.json").string() + ": no map '" + name + "'");
     return it->second;
   };
   static const char* map_of_mode[kModes] = {"city1", "depot", "city3"};
@@ -121,9 +121,9 @@ std::string generate_gameplay_scene(const std::filesystem::path& assets) {
   });
   for (const char* f : {"PickUp2", "Passenger2", "Drop_Pointlevel5", "Drop_Pointlevel6", "Drop_Pointlevel7", "PickUp2_10",
                         "Passsenger2_10", "DropPointlevel10", "FinalCutScene"})
-    if (reg.single[f].empty()) throw SpecError(std::string(f) + " is not set: mode 3's level content should provide it");
-  if (reg.roads.size() < 14) throw SpecError("mode 1's city has " + std::to_string(reg.roads.size()) + " roads; the night set-up repaints 14");
-  if (reg.traffic.size() < 3) throw SpecError("the traffic has " + std::to_string(reg.traffic.size()) + " cars; mode 2 leaves out 3");
+    if (reg.single[f].empty()) throw ContentError(std::string(f) + " is not set: mode 3's level content should provide it");
+  if (reg.roads.size() < 14) throw ContentError("mode 1's city has " + std::to_string(reg.roads.size()) + " roads; the night set-up repaints 14");
+  if (reg.traffic.size() < 3) throw ContentError("the traffic has " + std::to_string(reg.traffic.size()) + " cars; mode 2 leaves out 3");
 
   ojson& select = base.component_of("levelSelection", "LevelSeletion");
   select["levels"] = ids(reg.levels[0]);

@@ -9,7 +9,7 @@ namespace br::content {
 
 inline constexpr const char* kGeneratedScene = "scenes/Bus1_GamePlayScene.json";
 
-// The scene file's text; throws SpecError naming the file and value at fault.
+// The scene file's text; throws ContentError naming the file and value at fault.
 std::string generate_gameplay_scene(const std::filesystem::path& assets);
 
 }  // namespace br::content

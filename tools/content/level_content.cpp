@@ -35,60 +35,60 @@ ojson visual(const std::string& name, V3 at, V3 scale, const std::string& materi
 
 class LevelBuilder {
  public:
-  LevelBuilder(const LevelSpec& spec, const MapSpec& map, Registry& reg, const ojson& instructions)
-      : spec_(spec), map_(map), reg_(reg), instructions_(instructions), line_(world_route(spec, map), map.lane),
-        prefix_("m" + std::to_string(spec.mode) + "l" + two_digits(spec.level)), city_(map.style == "city") {
+  LevelBuilder(const LevelRoute& desc, const MapLayout& map, Registry& reg, const ojson& instructions)
+      : desc_(desc), map_(map), reg_(reg), instructions_(instructions), line_(world_route(desc, map), map.lane),
+        prefix_("m" + std::to_string(desc.mode) + "l" + two_digits(desc.level)), city_(map.style == "city") {
     paths_.prefix = prefix_;
     paths_.container = object(prefix_ + ".paths", "WalkingPaths");
   }
 
   ojson build() {
     check_rules();
-    ojson root = object(prefix_, "Mode" + std::to_string(spec_.mode) + "_Level" + two_digits(spec_.level));
+    ojson root = object(prefix_, "Mode" + std::to_string(desc_.mode) + "_Level" + two_digits(desc_.level));
     inactive(root);
     add_child(root, start_pose());
     add_child(root, drive_route());
     markers_ = object(prefix_ + ".markers", "Markers");
     stops_ = object(prefix_ + ".stops", "Stops");
     props_ = object(prefix_ + ".props", "Props");
-    for (const RouteEvent& e : spec_.events) place(e);
+    for (const RouteEvent& e : desc_.events) place(e);
     place_groups();
     if (!city_) line_with_barriers();
     add_child(root, std::move(markers_));
     add_child(root, std::move(stops_));
     add_child(root, std::move(props_));
-    if (spec_.mode != 2) add_cut_scene(root);
+    if (desc_.mode != 2) add_cut_scene(root);
     add_child(root, std::move(paths_.container));
-    reg_.levels[spec_.mode - 1][spec_.level - 1] = prefix_;
+    reg_.levels[desc_.mode - 1][desc_.level - 1] = prefix_;
     return root;
   }
 
  private:
-  static std::vector<V2> world_route(const LevelSpec& spec, const MapSpec& map) {
+  static std::vector<V2> world_route(const LevelRoute& desc, const MapLayout& map) {
     std::vector<V2> out;
-    for (V2 p : spec.route) out.push_back(to_world(map, p));
+    for (V2 p : desc.route) out.push_back(to_world(map, p));
     return out;
   }
 
-  int mode() const { return spec_.mode; }
-  int level() const { return spec_.level; }
+  int mode() const { return desc_.mode; }
+  int level() const { return desc_.level; }
   std::string id(const std::string& name) const { return prefix_ + "." + name; }
-  [[noreturn]] void fail(const std::string& where, const std::string& what) const { throw SpecError(where + ": " + what); }
+  [[noreturn]] void fail(const std::string& where, const std::string& what) const { throw ContentError(where + ": " + what); }
 
   const RouteEvent* find(const std::string& type) const {
-    for (const auto& e : spec_.events)
+    for (const auto& e : desc_.events)
       if (e.type == type) return &e;
     return nullptr;
   }
   int count(const std::string& type) const {
-    return static_cast<int>(std::count_if(spec_.events.begin(), spec_.events.end(), [&](const RouteEvent& e) { return e.type == type; }));
+    return static_cast<int>(std::count_if(desc_.events.begin(), desc_.events.end(), [&](const RouteEvent& e) { return e.type == type; }));
   }
 
   // ---- what each mode and level must hold ------------------------------------------------
 
   void require(const std::string& type, int n) const {
     if (count(type) != n)
-      fail(spec_.file.string(), "needs " + std::to_string(n) + " \"" + type + "\" event(s) in mode " + std::to_string(mode()) +
+      fail(desc_.file.string(), "needs " + std::to_string(n) + " \"" + type + "\" event(s) in mode " + std::to_string(mode()) +
                                     " level " + std::to_string(level()) + ", has " + std::to_string(count(type)));
   }
   void before(const std::string& first, const std::string& second) const {
@@ -127,7 +127,7 @@ class LevelBuilder {
       before("Pickup", "Drop");
     }
     const auto corners = line_.corner_distances();
-    for (const auto& e : spec_.events) {
+    for (const auto& e : desc_.events) {
       if (e.at < 8 || e.at > line_.length() - 20)
         fail(e.where + ".at", "must lie between 8 m and " + std::to_string(static_cast<int>(line_.length() - 20)) + " m along the route");
       const bool hint = e.type.rfind("Turn", 0) == 0 || e.type == "hurdle" || e.type == "Hurdle";
@@ -277,7 +277,7 @@ class LevelBuilder {
     const StopFrame* off = drop ? &drop_frame : nullptr;
     if (passenger) {
       const int k = level() - 5;
-      GroupSpec g{id("passengerStopGroup"), 4, 4, mode() == 2, true, true};
+      GroupPlan g{id("passengerStopGroup"), 4, 4, mode() == 2, true, true};
       add_child(stops_, waiting_group(g, frame(passenger->at), nullptr, paths_));
       add_child(stops_, standing_figures(id("passengerStopFigures"), 4, frame(passenger->at)));
       reg_.passengers2[k] = g.id;
@@ -286,7 +286,7 @@ class LevelBuilder {
     if (mode() != 3) {
       if (!pickup) return;
       const int i = stop_index();
-      GroupSpec g{id("pickupGroup"), 4, 0, mode() == 2, true, true};
+      GroupPlan g{id("pickupGroup"), 4, 0, mode() == 2, true, true};
       add_child(stops_, waiting_group(g, frame(pickup->at), off, paths_));
       add_child(stops_, standing_figures(id("pickupFigures"), 4, frame(pickup->at)));
       reg_.pickup[i] = g.id;
@@ -295,7 +295,7 @@ class LevelBuilder {
     }
     // Mode 3: groups by Mode3_Passengers entry, boarded one by one by the door flow.
     auto group = [&](int entry, const RouteEvent& at, int first_seat, bool hidden) {
-      GroupSpec g{id("group" + std::to_string(entry)), 4, first_seat, false, false, hidden, hidden ? 7.0 : 0.0};
+      GroupPlan g{id("group" + std::to_string(entry)), 4, first_seat, false, false, hidden, hidden ? 7.0 : 0.0};
       add_child(stops_, waiting_group(g, frame(at.at), off, paths_));
       reg_.mode3[entry] = g.id;
       return g.id;
@@ -307,7 +307,7 @@ class LevelBuilder {
         break;
       case 4: {
         // Boards in the opening scene, at the start: five, the fifth stays aboard.
-        GroupSpec g{id("group1"), 5, 0, false, false, false};
+        GroupPlan g{id("group1"), 5, 0, false, false, false};
         add_child(stops_, waiting_group(g, frame(0), off, paths_));
         reg_.mode3[1] = g.id;
         break;
@@ -530,8 +530,8 @@ class LevelBuilder {
     return canvas;
   }
 
-  const LevelSpec& spec_;
-  const MapSpec& map_;
+  const LevelRoute& desc_;
+  const MapLayout& map_;
   Registry& reg_;
   const ojson& instructions_;
   DrivingLine line_;
@@ -543,8 +543,8 @@ class LevelBuilder {
 
 }  // namespace
 
-ojson build_level(const LevelSpec& spec, const MapSpec& map, Registry& reg, const ojson& instructions) {
-  return LevelBuilder(spec, map, reg, instructions).build();
+ojson build_level(const LevelRoute& desc, const MapLayout& map, Registry& reg, const ojson& instructions) {
+  return LevelBuilder(desc, map, reg, instructions).build();
 }
 
 }  // namespace br::content

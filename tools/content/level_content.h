@@ -3,11 +3,11 @@
 // description against what the mode and level need before building anything.
 #pragma once
 #include "tools/content/content_model.h"
-#include "tools/content/level_spec.h"
+#include "tools/content/level_route.h"
 
 namespace br::content {
 
 // `instructions`: the objective texts, for the levels that bring their own objective panel.
-ojson build_level(const LevelSpec& spec, const MapSpec& map, Registry& reg, const ojson& instructions);
+ojson build_level(const LevelRoute& desc, const MapLayout& map, Registry& reg, const ojson& instructions);
 
 }  // namespace br::content

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/content/generate.h"
-#include "tools/content/level_spec.h"
+#include "tools/content/level_route.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path assets = BUSROUTE_ASSETS_DIR;
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   std::string text;
   try {
     text = br::content::generate_gameplay_scene(assets);
-  } catch (const br::content::SpecError& e) {
+  } catch (const br::content::ContentError& e) {
     std::cerr << "busroute-content: " << e.what() << "\n";
     return 1;
   }

@@ -42,7 +42,7 @@ bool near_other_road(const std::vector<Piece>& pieces, std::size_t self, V2 p, d
   return false;
 }
 
-void line_the_streets(ojson& root, const MapSpec& map, const std::vector<Piece>& pieces) {
+void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece>& pieces) {
   const bool city = map.style == "city";
   ojson pavements = object("", "Pavements"), buildings = object("", "Buildings"), trees = object("", "Trees");
   static const char* facades[] = {"brick", "concrete", "stone", "plaster"};
@@ -149,14 +149,14 @@ ojson placement(const std::string& id, const Placement& p, V2 world) {
 }
 }  // namespace
 
-V2 to_world(const MapSpec& map, V2 local) { return local + map.origin; }
+V2 to_world(const MapLayout& map, V2 local) { return local + map.origin; }
 
 const std::vector<std::string>& placement_types() {
   static const std::vector<std::string> types = {"citydoor", "gate", "windmill", "sign", "billboard"};
   return types;
 }
 
-ojson build_map(const MapSpec& map, Registry& reg) {
+ojson build_map(const MapLayout& map, Registry& reg) {
   const bool city = map.style == "city";
   ojson root = object(map.name, city ? "CityScenery_" + map.name : "Depot");
   std::vector<Piece> pieces;
@@ -208,7 +208,7 @@ ojson build_map(const MapSpec& map, Registry& reg) {
   return root;
 }
 
-ojson build_traffic(const MapSpec& map, Registry& reg) {
+ojson build_traffic(const MapLayout& map, Registry& reg) {
   ojson root = object(map.name + ".traffic", "Traffic_" + map.name);
   for (std::size_t i = 0; i < map.traffic.size(); ++i) {
     std::vector<V3> loop;

@@ -3,16 +3,16 @@
 // yard; with their buildings, trees, traffic loops and scenery actors.
 #pragma once
 #include "tools/content/content_model.h"
-#include "tools/content/level_spec.h"
+#include "tools/content/level_route.h"
 
 namespace br::content {
 
 // The map's root object. Registers mode 1's road renderers and the first traffic cars.
-ojson build_map(const MapSpec& map, Registry& reg);
+ojson build_map(const MapLayout& map, Registry& reg);
 // The traffic of a map, kept outside its scenery object.
-ojson build_traffic(const MapSpec& map, Registry& reg);
+ojson build_traffic(const MapLayout& map, Registry& reg);
 
-V2 to_world(const MapSpec& map, V2 local);
+V2 to_world(const MapLayout& map, V2 local);
 // The placement types a map may name.
 const std::vector<std::string>& placement_types();
 

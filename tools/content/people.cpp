@@ -67,7 +67,7 @@ std::string PathPoints::point(V3 at, const std::string& name) {
   return id;
 }
 
-ojson waiting_group(const GroupSpec& g, const StopFrame& board, const StopFrame* alight, PathPoints& paths) {
+ojson waiting_group(const GroupPlan& g, const StopFrame& board, const StopFrame* alight, PathPoints& paths) {
   ojson group = object(g.id, "PassengerGroup");
   if (g.hidden) inactive(group);
   const std::string tag = g.id.substr(g.id.find('.') + 1);

@@ -16,7 +16,7 @@ struct StopFrame {
   double ground = 0.15;     // height of the pavement
 };
 
-struct GroupSpec {
+struct GroupPlan {
   std::string id;
   int count = 4;
   int first_seat = 0;        // seat of child 0 on Sit_Drop_Point (modes 1 and 3)
@@ -34,7 +34,7 @@ struct PathPoints {
 };
 
 // A group waiting at `board`, alighting at `alight` (or at its own stop when there is none).
-ojson waiting_group(const GroupSpec& g, const StopFrame& board, const StopFrame* alight, PathPoints& paths);
+ojson waiting_group(const GroupPlan& g, const StopFrame& board, const StopFrame* alight, PathPoints& paths);
 // Mode 3 level 2's group: seated on Sit_Drop_Point from the start, alighting at `alight`.
 ojson seated_group(const std::string& id, int first_seat, const StopFrame& alight, PathPoints& paths);
 // Figures standing where a group waits, until the group itself is shown.

@@ -1,5 +1,5 @@
 // Reading maps.json and the level files, with errors that say where and what.
-#include "tools/content/level_spec.h"
+#include "tools/content/level_route.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,13 +15,13 @@ using json = nlohmann::json;
 
 json parse(const std::filesystem::path& file) {
   std::ifstream in(file);
-  if (!in) throw SpecError(file.string() + ": cannot open the file");
+  if (!in) throw ContentError(file.string() + ": cannot open the file");
   std::stringstream buf;
   buf << in.rdbuf();
   try {
     return json::parse(buf.str());
   } catch (const json::parse_error& e) {
-    throw SpecError(file.string() + ": malformed JSON (" + e.what() + ")");
+    throw ContentError(file.string() + ": malformed JSON (" + e.what() + ")");
   }
 }
 
@@ -29,7 +29,7 @@ struct Reader {
   std::string where;  // file and JSON path so far
 
   [[noreturn]] void fail(const std::string& path, const std::string& what) const {
-    throw SpecError(where + (path.empty() ? "" : "." + path) + ": " + what);
+    throw ContentError(where + (path.empty() ? "" : "." + path) + ": " + what);
   }
   // `path` leads to `o`; empty for the document itself.
   const json& need(const json& o, const std::string& key, const std::string& path = "") const {
@@ -70,26 +70,26 @@ const std::vector<std::string>& event_types() {
   return types;
 }
 
-std::map<std::string, MapSpec> read_maps(const std::filesystem::path& file) {
+std::map<std::string, MapLayout> read_maps(const std::filesystem::path& file) {
   const json doc = parse(file);
   Reader r{file.string()};
   if (!doc.is_object()) r.fail("", "expected an object of maps");
-  std::map<std::string, MapSpec> maps;
+  std::map<std::string, MapLayout> maps;
   for (const auto& [name, m] : doc.items()) {
     Reader mr{file.string() + ": " + name};
     mr.only(m, {"origin", "lane", "style", "roads", "placements", "traffic"}, "");
-    MapSpec spec;
-    spec.name = name;
-    spec.origin = mr.point(mr.need(m, "origin"), "origin");
-    if (m.contains("lane")) spec.lane = mr.number(m["lane"], "lane");
-    spec.style = mr.text(mr.need(m, "style"), "style");
-    if (spec.style != "city" && spec.style != "depot") mr.fail("style", "expected \"city\" or \"depot\"");
+    MapLayout layout;
+    layout.name = name;
+    layout.origin = mr.point(mr.need(m, "origin"), "origin");
+    if (m.contains("lane")) layout.lane = mr.number(m["lane"], "lane");
+    layout.style = mr.text(mr.need(m, "style"), "style");
+    if (layout.style != "city" && layout.style != "depot") mr.fail("style", "expected \"city\" or \"depot\"");
     const json& roads = mr.need(m, "roads");
     if (!roads.is_array()) mr.fail("roads", "expected a list of [[x, z], [x, z]] pieces");
     for (std::size_t i = 0; i < roads.size(); ++i) {
       auto pts = mr.points(roads[i], "roads[" + std::to_string(i) + "]", 2);
       if (pts.size() != 2) mr.fail("roads[" + std::to_string(i) + "]", "expected two points");
-      spec.roads.emplace_back(pts[0], pts[1]);
+      layout.roads.emplace_back(pts[0], pts[1]);
     }
     if (m.contains("placements")) {
       const json& ps = m["placements"];
@@ -101,28 +101,28 @@ std::map<std::string, MapSpec> read_maps(const std::filesystem::path& file) {
         const auto& types = placement_types();
         if (std::find(types.begin(), types.end(), pl.type) == types.end()) mr.fail(p + ".type", "unknown placement '" + pl.type + "'");
         if (ps[i].contains("heading")) pl.heading = mr.number(ps[i]["heading"], p + ".heading");
-        spec.placements.push_back(pl);
+        layout.placements.push_back(pl);
       }
     }
     if (m.contains("traffic")) {
       const json& ts = m["traffic"];
       if (!ts.is_array()) mr.fail("traffic", "expected a list of looping paths");
-      for (std::size_t i = 0; i < ts.size(); ++i) spec.traffic.push_back(mr.points(ts[i], "traffic[" + std::to_string(i) + "]", 3));
+      for (std::size_t i = 0; i < ts.size(); ++i) layout.traffic.push_back(mr.points(ts[i], "traffic[" + std::to_string(i) + "]", 3));
     }
-    maps[name] = std::move(spec);
+    maps[name] = std::move(layout);
   }
   return maps;
 }
 
-LevelSpec read_level(const std::filesystem::path& file, int mode, int level) {
+LevelRoute read_level(const std::filesystem::path& file, int mode, int level) {
   const json doc = parse(file);
   Reader r{file.string()};
   r.only(doc, {"route", "events"}, "");
-  LevelSpec spec;
-  spec.mode = mode;
-  spec.level = level;
-  spec.file = file;
-  spec.route = r.points(r.need(doc, "route"), "route", 2);
+  LevelRoute desc;
+  desc.mode = mode;
+  desc.level = level;
+  desc.file = file;
+  desc.route = r.points(r.need(doc, "route"), "route", 2);
   const json& events = r.need(doc, "events");
   if (!events.is_array()) r.fail("events", "expected a list");
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -151,9 +151,9 @@ LevelSpec read_level(const std::filesystem::path& file, int mode, int level) {
         r.fail(p + ".scene", (ev.scene.empty() ? std::string("missing") : "unknown scene '" + ev.scene + "'") + " (expected " + list + ")");
       }
     }
-    spec.events.push_back(ev);
+    desc.events.push_back(ev);
   }
-  return spec;
+  return desc;
 }
 
 }  // namespace br::content

@@ -12,7 +12,7 @@
 
 namespace br::content {
 
-class SpecError : public std::runtime_error {
+class ContentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -24,7 +24,7 @@ struct Placement {
   double heading = 0;
 };
 
-struct MapSpec {
+struct MapLayout {
   std::string name;
   V2 origin;
   double lane = 2;                 // driving line: metres right of the street centre
@@ -44,15 +44,15 @@ struct RouteEvent {
   std::string where;     // "file: events[i]" for messages
 };
 
-struct LevelSpec {
+struct LevelRoute {
   int mode = 0, level = 0;
   std::filesystem::path file;
   std::vector<V2> route;             // map-local street nodes
   std::vector<RouteEvent> events;
 };
 
-std::map<std::string, MapSpec> read_maps(const std::filesystem::path& file);
-LevelSpec read_level(const std::filesystem::path& file, int mode, int level);
+std::map<std::string, MapLayout> read_maps(const std::filesystem::path& file);
+LevelRoute read_level(const std::filesystem::path& file, int mode, int level);
 
 // The route event types a level file may name.
 const std::vector<std::string>& event_types();
