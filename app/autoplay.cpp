@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <iostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,14 +38,6 @@ constexpr double kSettle = 9;           // game seconds to collect completions a
 constexpr double kSeatedPause = 1.5;    // wait this long after the last passenger sat down
 constexpr double kEngineWait = 3.5;     // boarding walkers restart the engine 3 s after sitting
 
-const std::set<std::string>& route_tags() {
-  static const std::set<std::string> tags = {
-      "Pickup", "Drop", "Passenger", "CheckPoint", "Heart", "TurnRight", "TurnRightOff", "TurnLeft", "TurnLeftOff",
-      "Mode3TurnLeftMessageOff", "FailMessage", "Arrow", "Again", "Rain", "SeatBelt", "DoorLaser", "hurdle",
-      "Accident", "Mid_CutScene", "Finish_Point"};
-  return tags;
-}
-
 // Hears what the bus drives into, beside the registry's own reactions on the same object.
 class RouteWatcher : public Script {
  public:
@@ -54,7 +45,7 @@ class RouteWatcher : public Script {
 
   void on_trigger_enter(Collider& other) override {
     const Object& o = other.object();
-    if (route_tags().count(o.tag())) report(o.tag() + " (" + o.name() + ")");
+    if (PlayerCollisionControl::reacts_to(o.tag())) report(o.tag() + " (" + o.name() + ")");
     else if (o.name() == "CityDoor" || o.name() == "BarrierGate") report(o.name() + " opens");
   }
   void on_collision_enter(Collider& other) override {

@@ -68,9 +68,16 @@ void ChaseCamera::land(CameraView v) {
 void ChaseCamera::late_update() {
   if (world()->input().next_view) next_view();
   Object* t = target.get();
-  // The scene may show another body than the authored target: follow the vehicle in play.
-  if (!t || !t->active_in_hierarchy())
-    if (auto* v = world()->find_first<VehicleController>()) t = &v->object();
+  // The scene may show another body than the authored target: follow the vehicle in play,
+  // looking for it again only when the one followed is gone.
+  if (!t || !t->active_in_hierarchy()) {
+    Object* f = followed_.get();
+    if (!f || !f->active_in_hierarchy()) {
+      auto* v = world()->find_first<VehicleController>();
+      followed_ = v ? &v->object() : nullptr;
+    }
+    t = followed_.get();
+  }
   if (t) place(*t, world()->time().delta);
 }
 

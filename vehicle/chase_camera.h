@@ -52,6 +52,8 @@ class ChaseCamera : public Script {
   void land(CameraView v);
   void place(const Object& t, float dt);
 
+  Ref<Object> followed_;  // the active vehicle, while the authored target is hidden
+
   float distance_ = 10.0f;
   CameraView view_ = CameraView::third_person;
   std::vector<std::function<void(CameraView)>> listeners_;

@@ -173,15 +173,15 @@ bool World::guard(Component& c, std::string_view operation, F&& fn) {
 
 template <class T>
 T* World::find_first() const {
-  std::function<T*(const Object&)> walk = [&](const Object& o) -> T* {
+  auto walk = [](auto&& self, const Object& o) -> T* {
     if (!o.active_in_hierarchy()) return nullptr;
     if (auto* t = o.get_component<T>()) return t;
     for (const auto& ch : o.children())
-      if (auto* t = walk(*ch)) return t;
+      if (auto* t = self(self, *ch)) return t;
     return nullptr;
   };
   for (const auto& r : roots_)
-    if (auto* t = walk(*r)) return t;
+    if (auto* t = walk(walk, *r)) return t;
   return nullptr;
 }
 

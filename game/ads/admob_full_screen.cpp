@@ -15,6 +15,17 @@ std::string paid_text(const std::string& prefix, const sdk::AdValue& v) {
   return prefix + std::to_string(v.value_micros) + " " + v.currency_code + ".";
 }
 bool in_range(int index, std::size_t size) { return index >= 0 && index < static_cast<int>(size); }
+
+// Destroys and forgets the ad in one slot of a format's table; an index outside it does nothing.
+template <class Ads>
+void destroy_slot(Ads& ads, int index) {
+  if (!in_range(index, ads.size())) return;
+  if (auto& ad = at(ads, index)) {
+    ad->destroy();
+    ad.reset();
+  }
+}
+
 void call(const AdmobManager::Action& a) {
   if (a) a();
 }
@@ -93,11 +104,7 @@ void AdmobManager::ShowInterstitialAd(int index) {
 void AdmobManager::DestroyInterstitialAd(int index) {
   if (lowRam) return log("LowRAM");
   if (_InterstitialAdUnit.empty()) return log("_InterstitialAdUnit is Null");
-  if (!in_range(index, _interstitialAd.size())) return;
-  if (auto& ad = at(_interstitialAd, index)) {
-    ad->destroy();
-    ad.reset();
-  }
+  destroy_slot(_interstitialAd, index);
 }
 
 // ---- rewarded --------------------------------------------------------------------------------
@@ -154,11 +161,7 @@ void AdmobManager::ShowRewardedAd(int index, Action reward, Action failure) {
 void AdmobManager::DestroyRewardedlAd(int index) {
   if (lowRam) return log("LowRAM");
   if (_RewardedAdUnit.empty()) return log("_RewardedAdUnit is Null");
-  if (!in_range(index, _rewardedAd.size())) return;
-  if (auto& ad = at(_rewardedAd, index)) {
-    ad->destroy();
-    ad.reset();
-  }
+  destroy_slot(_rewardedAd, index);
 }
 
 // ---- rewarded interstitial -------------------------------------------------------------------
@@ -240,11 +243,7 @@ void AdmobManager::ShowRewarded_InterstitalAd(int index, Action reward, Action f
 void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
   if (lowRam) return log("LowRAM");
   if (_RewardedInterstitalAdUnit.empty()) return log("_RewardedInterstitalAdUnit is Null");
-  if (!in_range(index, _rewardedIntertitialAd.size())) return;
-  if (auto& ad = at(_rewardedIntertitialAd, index)) {
-    ad->destroy();
-    ad.reset();
-  }
+  destroy_slot(_rewardedIntertitialAd, index);
 }
 
 }  // namespace br

@@ -206,6 +206,12 @@ Sequence barrier_hit(P& self) {
 }  // namespace
 }  // namespace reactions
 
+bool PlayerCollisionControl::reacts_to(std::string_view tag) {
+  for (const reactions::TagReaction& r : reactions::kTagReactions)
+    if (r.tag == tag) return true;
+  return false;
+}
+
 // Objects with other tags cause nothing.
 void PlayerCollisionControl::on_trigger_enter(Collider& other) {
   Object& marker = other.object();

@@ -3,6 +3,7 @@
 // helpers that hold, release and steer the player vehicle. Its route reactions live beside
 // it in their own files. Depends on the engine, the vehicle package and the current selection.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
@@ -85,6 +86,8 @@ class PlayerCollisionControl : public Script {
   // (game/route/marker_reactions.cpp).
   void on_trigger_enter(Collider& other) override;
   void on_collision_enter(Collider& other) override;
+  // Whether a trigger volume with this tag starts a route reaction.
+  static bool reacts_to(std::string_view tag);
 };
 
 // The player vehicle's rigid body and controller, through the registry's single instance.

@@ -30,14 +30,6 @@
 namespace br::testing {
 namespace {
 
-const std::set<std::string>& route_tags() {
-  static const std::set<std::string> tags = {
-      "Pickup", "Drop", "Passenger", "CheckPoint", "Heart", "TurnRight", "TurnRightOff", "TurnLeft", "TurnLeftOff",
-      "Mode3TurnLeftMessageOff", "FailMessage", "Arrow", "Again", "Rain", "SeatBelt", "DoorLaser", "hurdle",
-      "Accident", "Mid_CutScene", "Finish_Point"};
-  return tags;
-}
-
 class GameplayScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -268,7 +260,7 @@ TEST_F(GameplayScene, EachLevelHasARouteMarkersItsReactionsCanUseAndItsOpening) 
       EXPECT_FALSE(route->get_component<EditorPath>()->path_objs.empty());
       int markers = 0, managers = 0, sets = 0, panels = 0;
       each_below(content, [&](const Object& o) {
-        if (route_tags().count(o.tag())) {
+        if (PlayerCollisionControl::reacts_to(o.tag())) {
           ++markers;
           const Collider* c = o.get_component<Collider>();
           EXPECT_TRUE(c && c->is_trigger()) << o.path() << " is a trigger volume";
