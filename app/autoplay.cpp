@@ -68,7 +68,8 @@ void walk_all(const Object& o, const std::function<void(const Object&)>& fn) {
 
 class Autoplay {
  public:
-  Autoplay(Runtime& rt, int mode, int level, int car) : rt_(rt), mode_(mode), level_(level), car_(car) {}
+  Autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame)
+      : rt_(rt), after_frame_(after_frame), mode_(mode), level_(level), car_(car) {}
 
   int run() {
     if (mode_ < 1 || mode_ > 3 || level_ < 1 || level_ > 15 || car_ < 1 || car_ > 4) {
@@ -89,7 +90,10 @@ class Autoplay {
   World& world() { return rt_.world(); }
   double now() const { return rt_.world().time().time; }
   void say(const std::string& line) { std::cout << fmt::format("[{:7.2f}] {}\n", now() - level_start_, line); }
-  void frame() { rt_.frame(); }
+  void frame() {
+    rt_.frame();
+    if (after_frame_) after_frame_();
+  }
   bool in_scene(const char* name) const { return rt_.scenes().active_name() == name; }
 
   // ---- buttons ------------------------------------------------------------------------------
@@ -314,6 +318,7 @@ class Autoplay {
   }
 
   Runtime& rt_;
+  const std::function<void()>& after_frame_;
   int mode_, level_, car_;
   double level_start_ = 0;
   int coins_before_ = 0;
@@ -329,6 +334,8 @@ class Autoplay {
 
 }  // namespace
 
-int run_autoplay(Runtime& rt, int mode, int level, int car) { return Autoplay(rt, mode, level, car).run(); }
+int run_autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame) {
+  return Autoplay(rt, mode, level, car, after_frame).run();
+}
 
 }  // namespace br

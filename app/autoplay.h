@@ -4,6 +4,7 @@
 // level's route. It prints each route event, the level's result and the saved coins and
 // progress. Depends on the runtime, the game's scripts and the vehicle package's autopilot.
 #pragma once
+#include <functional>
 
 namespace br {
 
@@ -11,6 +12,8 @@ class Runtime;
 
 // `rt` has booted (the boot scene is loaded). Returns 0 when the level was completed,
 // 1 when it failed or did not end in time, 2 when the menu did not lead to it.
-int run_autoplay(Runtime& rt, int mode, int level, int car);
+// `after_frame` runs after every frame (a window presents it there); the run stops early
+// when the world is asked to quit.
+int run_autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame = {});
 
 }  // namespace br
