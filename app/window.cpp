@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <stb_image_write.h>
 
 #include "app/window_input.h"
@@ -57,6 +58,10 @@ GameWindow::~GameWindow() {
 bool GameWindow::open(std::string& error) {
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
+  // The software renderer frees and allocates megabytes of bins every frame; without this
+  // the C library hands them back to the system and page-faults them in again each time.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "app/window.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -70,6 +72,16 @@ int run_window(Runtime& rt, const WindowOptions& options) {
   const int warm_up = 1;
   int frames = 0;
 
+  // Process CPU time over the timed frames, renderer threads included: on a shared machine
+  // it varies less than wall time.
+  auto cpu_seconds = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  double cpu_begin = 0, cpu_end = 0;
+
   auto last = Clock::now();
   while (!rt.world().quit_requested()) {
     const auto begin = Clock::now();
@@ -89,8 +101,11 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     window.present();
     ++frames;
     const auto end = Clock::now();
-    if (options.bench_frames > 0 && frames > warm_up && static_cast<int>(frame_ms.size()) < options.bench_frames)
+    if (options.bench_frames > 0 && frames > warm_up && static_cast<int>(frame_ms.size()) < options.bench_frames) {
       frame_ms.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+      if (frame_ms.size() == 1) cpu_begin = cpu_seconds();
+      if (static_cast<int>(frame_ms.size()) == options.bench_frames) cpu_end = cpu_seconds();
+    }
     const bool bench_done = static_cast<int>(frame_ms.size()) >= options.bench_frames;
     if (until_done && shot_done && bench_done) break;
     if (int fps = Platform::target_frame_rate(); fps > 0 && options.bench_frames == 0)
@@ -100,7 +115,8 @@ int run_window(Runtime& rt, const WindowOptions& options) {
     FrameTimes t = frame_time_percentiles(frame_ms);
     std::cout << "bench: " << t.frames << " frames at " << window.width() << "x" << window.height() << " in scene "
               << rt.scenes().active_name() << ": median " << t.median << " ms, p90 " << t.p90 << " ms, p99 " << t.p99
-              << " ms, max " << t.max << " ms\n";
+              << " ms, max " << t.max << " ms; process CPU " << (cpu_end - cpu_begin) * 1000 / std::max<double>(1, t.frames - 1)
+              << " ms a frame\n";
   }
   return exit_code;
 }

@@ -24,6 +24,9 @@ float fog_factor(vec3 eye_offset) {
 }
 )";
 
+// The mesh shaders are compiled in four variants, with and without TEXTURED and FOG: a
+// software renderer pays for a texture fetch or the fog on every fragment of a shader that
+// has them, even where a branch would skip them.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -38,37 +41,54 @@ uniform int u_emissive;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
-out vec4 v_lit;      // colour times light, and alpha
-out vec2 v_uv;
-out float v_tinted;  // 1 where the material (and its texture) applies
-out vec3 v_eye_offset;
 uniform vec3 u_eye;
+out vec4 v_lit;  // colour times light, and alpha
+#ifdef TEXTURED
+out vec2 v_uv;
+flat out float v_tinted;  // 1 where the material's texture applies; a part is one paint
+#endif
+#ifdef FOG
+out vec3 v_eye_offset;
+#endif
 void main() {
   vec4 w = u_model * vec4(a_pos, 1.0);
   vec3 n = normalize(u_normal * a_normal);
   vec3 light = u_emissive != 0 ? vec3(1.0) : u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0);
-  v_tinted = a_color.a > 0.5 ? 1.0 : 0.0;
-  vec4 base = v_tinted > 0.5 ? vec4(u_color.rgb * a_color.rgb, u_color.a) : vec4(a_color.rgb, 1.0);
+  bool tinted = a_color.a > 0.5;
+  vec4 base = tinted ? vec4(u_color.rgb * a_color.rgb, u_color.a) : vec4(a_color.rgb, 1.0);
   v_lit = vec4(base.rgb * light, base.a);
-  v_eye_offset = w.xyz - u_eye;
+#ifdef TEXTURED
+  v_tinted = tinted ? 1.0 : 0.0;
   v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+#endif
+#ifdef FOG
+  v_eye_offset = w.xyz - u_eye;
+#endif
   gl_Position = u_view_projection * w;
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
 in vec4 v_lit;
+#ifdef TEXTURED
 in vec2 v_uv;
-in float v_tinted;
-in vec3 v_eye_offset;
-uniform int u_textured;
+flat in float v_tinted;
 uniform sampler2D u_texture;
+#endif
+#ifdef FOG
+in vec3 v_eye_offset;
 uniform vec3 u_fog_color;
+#endif
 out vec4 o_color;
 void main() {
-  vec3 c = v_lit.rgb;
-  if (u_textured != 0) c *= mix(1.0, texture(u_texture, v_uv).r, v_tinted);
-  o_color = vec4(mix(u_fog_color, min(c, vec3(1.0)), fog_factor(v_eye_offset)), v_lit.a);
+  vec3 c = min(v_lit.rgb, vec3(1.0));
+#ifdef TEXTURED
+  c *= mix(1.0, texture(u_texture, v_uv).r, v_tinted);
+#endif
+#ifdef FOG
+  c = mix(u_fog_color, c, fog_factor(v_eye_offset));
+#endif
+  o_color = vec4(c, v_lit.a);
 }
 )";
 
@@ -197,14 +217,26 @@ GlRenderer::~GlRenderer() { release(); }
 
 bool GlRenderer::init(std::string& error) {
   const std::string head = "#version 330 core\n" + std::string(kFogGlsl);
-  if (!link(head + kMeshVertex, head + kMeshFragment, mesh_program_.at, mesh_program_.id, error) ||
-      !link(head + kParticleVertex, kParticleFragment, particle_program_.at, particle_program_.id, error) ||
+  for (std::size_t v = 0; v < mesh_programs_.size(); ++v) {
+    std::string variant = head;
+    if (v & kTextured) variant += "#define TEXTURED\n";
+    if (v & kFogged) variant += "#define FOG\n";
+    if (!link(variant + kMeshVertex, variant + kMeshFragment, mesh_programs_[v].at, mesh_programs_[v].id, error)) {
+      release();
+      return false;
+    }
+  }
+  if (!link(head + kParticleVertex, kParticleFragment, particle_program_.at, particle_program_.id, error) ||
       !link(kSkyVertex, kSkyFragment, sky_program_.at, sky_program_.id, error)) {
     release();
     return false;
   }
+  std::vector<const MeshData*> uploads;
   for (auto name : builtin_mesh_names()) {
-    const MeshData* data = builtin_mesh(name);
+    uploads.push_back(builtin_mesh(name));
+    if (uploads.back()->coarse) uploads.push_back(uploads.back()->coarse);
+  }
+  for (const MeshData* data : uploads) {
     GpuMesh g;
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
@@ -265,7 +297,11 @@ void GlRenderer::release() {
     if (t) glDeleteTextures(1, &t), t = 0;
   if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
   empty_vao_ = 0;
-  for (Program* p : {&mesh_program_, &particle_program_, &sky_program_}) {
+  for (Program& p : mesh_programs_) {
+    if (p.id) glDeleteProgram(p.id);
+    p = {};
+  }
+  for (Program* p : {&particle_program_, &sky_program_}) {
     if (p->id) glDeleteProgram(p->id);
     *p = {};
   }
@@ -295,11 +331,16 @@ void GlRenderer::draw(const World& world, int width, int height, double seconds)
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  glUseProgram(mesh_program_.id);
-  set_frame_uniforms(mesh_program_);
-  uniform(mesh_program_["u_light_dir"], view_.light_direction);
-  uniform(mesh_program_["u_light_color"], view_.light_color);
-  uniform(mesh_program_["u_ambient"], view_.ambient);
+  fog_variant_ = view_.fog && view_.fog_density > 0 ? kFogged : 0;
+  for (int textured : {0, kTextured}) {
+    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant_ | textured)];
+    glUseProgram(p.id);
+    set_frame_uniforms(p);
+    uniform(p["u_light_dir"], view_.light_direction);
+    uniform(p["u_light_color"], view_.light_color);
+    uniform(p["u_ambient"], view_.ambient);
+    glUniform1i(p["u_texture"], 0);
+  }
   draw_items(view_.opaque);
 
   draw_sky();
@@ -307,7 +348,6 @@ void GlRenderer::draw(const World& world, int width, int height, double seconds)
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  glUseProgram(mesh_program_.id);
   draw_items(view_.transparent);
   draw_particles(seconds);
 
@@ -320,22 +360,22 @@ void GlRenderer::draw(const World& world, int width, int height, double seconds)
 }
 
 void GlRenderer::draw_items(const std::vector<DrawItem>& items) {
-  const Program& p = mesh_program_;
-  const int model = p["u_model"], normal = p["u_normal"], uv = p["u_uv_transform"], color = p["u_color"],
-            textured = p["u_textured"], emissive = p["u_emissive"];
-  glUniform1i(p["u_texture"], 0);
   glActiveTexture(GL_TEXTURE0);
+  const Program* bound = nullptr;
   for (const DrawItem& item : items) {
     auto it = meshes_.find(item.mesh);
     if (it == meshes_.end()) continue;
+    // Items stay in depth order, so the program changes only where a textured item
+    // follows a plain one.
+    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant_ | (item.texture > 0 ? kTextured : 0))];
+    if (bound != &p) glUseProgram(p.id), bound = &p;
     const Material& m = *item.material;
-    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m.data());
-    glUniformMatrix3fv(normal, 1, GL_FALSE, item.normal.data());
-    glUniform4f(uv, m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y);
-    glUniform4f(color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1i(textured, item.texture);
+    glUniformMatrix4fv(p["u_model"], 1, GL_FALSE, item.model.m.data());
+    glUniformMatrix3fv(p["u_normal"], 1, GL_FALSE, item.normal.data());
+    glUniform4f(p["u_uv_transform"], m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y);
+    glUniform4f(p["u_color"], m.color.r, m.color.g, m.color.b, m.color.a);
     if (item.texture > 0) glBindTexture(GL_TEXTURE_2D, textures_[static_cast<std::size_t>(item.texture)]);
-    glUniform1i(emissive, m.emissive ? 1 : 0);
+    glUniform1i(p["u_emissive"], m.emissive ? 1 : 0);
     glBindVertexArray(it->second.vao);
     glDrawElements(GL_TRIANGLES, it->second.count, GL_UNSIGNED_INT, nullptr);
   }

@@ -44,7 +44,10 @@ class GlRenderer {
   void set_frame_uniforms(const Program& p);
   void release();
 
-  Program mesh_program_, particle_program_, sky_program_;
+  static constexpr int kTextured = 1, kFogged = 2;  // mesh shader variant bits
+  std::array<Program, 4> mesh_programs_;
+  int fog_variant_ = 0;  // kFogged when this frame has fog
+  Program particle_program_, sky_program_;
   std::map<const MeshData*, GpuMesh> meshes_;
   std::array<unsigned, kTextureNames.size()> textures_{};  // [0] unused: no texture
   unsigned empty_vao_ = 0;

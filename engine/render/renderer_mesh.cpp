@@ -40,6 +40,10 @@ struct Place {
 
 class Builder {
  public:
+  // A coarse build has about half the slices and stacks on its round parts, for things
+  // small on screen.
+  explicit Builder(bool coarse) : coarse_(coarse) {}
+
   void box(const Place& p, Paint paint) {
     const std::array<Vec3, 6> normals{Vec3{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     begin();
@@ -70,6 +74,7 @@ class Builder {
   // Radius 0.5; `stretch` > 0 splits it at the equator into a capsule of that extra height.
   // `stacks` is even.
   void sphere(const Place& p, Paint paint, float stretch = 0, int slices = 16, int stacks = 10) {
+    if (coarse_) slices = std::max(6, slices / 2), stacks = std::max(4, stacks / 4 * 2);
     begin();
     std::vector<std::pair<float, float>> rings;  // polar angle, y shift
     for (int i = 0; i <= stacks; ++i) {
@@ -93,27 +98,28 @@ class Builder {
   }
 
   // Radius 0.5, height 1, along y, capped.
-  void cylinder(const Place& p, Paint paint) {
-    constexpr int kSlices = 16;
+  void cylinder(const Place& p, Paint paint, int slices) {
+    if (coarse_) slices = std::max(6, slices / 2);
+    const auto n_slices = static_cast<std::uint32_t>(slices);
     begin();
-    for (int s = 0; s <= kSlices; ++s) {
-      float th = 2 * kPi * static_cast<float>(s) / kSlices;
+    for (int s = 0; s <= slices; ++s) {
+      float th = 2 * kPi * static_cast<float>(s) / slices;
       Vec3 n{std::cos(th), 0, std::sin(th)};
-      float u = static_cast<float>(s) / kSlices;
+      float u = static_cast<float>(s) / slices;
       part_.push_back(vertex(n * 0.5f + Vec3{0, -0.5f, 0}, n, u, 0, paint));
       part_.push_back(vertex(n * 0.5f + Vec3{0, 0.5f, 0}, n, u, 1, paint));
     }
-    for (std::uint32_t s = 0; s < kSlices; ++s) quad(2 * s, 2 * s + 2, 2 * s + 3, 2 * s + 1);
+    for (std::uint32_t s = 0; s < n_slices; ++s) quad(2 * s, 2 * s + 2, 2 * s + 3, 2 * s + 1);
     for (float side : {-1.0f, 1.0f}) {
       auto centre = static_cast<std::uint32_t>(part_.size());
       Vec3 n{0, side, 0};
       part_.push_back(vertex({0, side * 0.5f, 0}, n, 0.5f, 0.5f, paint));
-      for (int s = 0; s <= kSlices; ++s) {
-        float th = 2 * kPi * static_cast<float>(s) / kSlices;
+      for (int s = 0; s <= slices; ++s) {
+        float th = 2 * kPi * static_cast<float>(s) / slices;
         part_.push_back(vertex({std::cos(th) * 0.5f, side * 0.5f, std::sin(th) * 0.5f}, n, 0.5f + std::cos(th) * 0.5f,
                                0.5f + std::sin(th) * 0.5f, paint));
       }
-      for (std::uint32_t s = 0; s < kSlices; ++s) tri(centre, centre + 1 + s, centre + 2 + s);
+      for (std::uint32_t s = 0; s < n_slices; ++s) tri(centre, centre + 1 + s, centre + 2 + s);
     }
     end(p);
   }
@@ -164,6 +170,7 @@ class Builder {
     mesh_.vertices.insert(mesh_.vertices.end(), part_.begin(), part_.end());
   }
 
+  bool coarse_;
   std::vector<MeshVertex> part_;
   std::vector<std::uint32_t> part_indices_;
   MeshData mesh_;
@@ -172,8 +179,8 @@ class Builder {
 const Quat kAlongX = Quat::axis_angle({0, 0, 1}, 90);
 
 // 2.5 m wide, 3 m tall, 10 m long; the door on its right, near the front.
-MeshData make_bus() {
-  Builder b;
+MeshData make_bus(bool coarse) {
+  Builder b(coarse);
   b.box({{0, 1.65f, 0}, {2.5f, 2.3f, 10}}, kTinted);
   b.box({{0, 2.2f, -0.4f}, {2.54f, 0.9f, 8.4f}}, kGlass);
   b.box({{0, 2.0f, 5.0f}, {2.3f, 1.3f, 0.06f}}, kGlass);
@@ -184,13 +191,13 @@ MeshData make_bus() {
   for (float z : {5.05f, -5.05f}) b.box({{0, 0.65f, z}, {2.5f, 0.3f, 0.12f}}, kTrim);
   for (float x : {0.85f, -0.85f}) b.box({{x, 0.95f, 5.04f}, {0.4f, 0.2f, 0.06f}}, kLamp);
   for (float x : {1.1f, -1.1f})
-    for (float z : {3.3f, -3.3f}) b.cylinder({{x, 0.5f, z}, {1.0f, 0.34f, 1.0f}, kAlongX}, kTyre);
+    for (float z : {3.3f, -3.3f}) b.cylinder({{x, 0.5f, z}, {1.0f, 0.34f, 1.0f}, kAlongX}, kTyre, 16);
   return b.finish();
 }
 
 // 8 m square, 12 m tall, with rows of windows on each side and a door at the front.
-MeshData make_building() {
-  Builder b;
+MeshData make_building(bool coarse) {
+  Builder b(coarse);
   // Windows first: they are in front, so the wall behind them fails the depth test.
   const Quat upright = Quat::axis_angle({1, 0, 0}, 90);
   for (int side = 0; side < 4; ++side) {
@@ -209,72 +216,77 @@ MeshData make_building() {
 }
 
 // 1.8 m tall; the material dresses the torso and arms.
-MeshData make_person() {
-  Builder b;
+MeshData make_person(bool coarse) {
+  Builder b(coarse);
   for (float x : {0.1f, -0.1f}) b.box({{x, 0.42f, 0}, {0.17f, 0.84f, 0.22f}}, kJeans);
   b.box({{0, 1.17f, 0}, {0.46f, 0.66f, 0.28f}}, kTinted);
   for (float x : {0.29f, -0.29f}) b.box({{x, 1.15f, 0}, {0.12f, 0.62f, 0.14f}}, kTinted);
-  b.sphere({{0, 1.63f, 0}, {0.28f, 0.3f, 0.28f}}, kSkin);
+  b.sphere({{0, 1.63f, 0}, {0.28f, 0.3f, 0.28f}}, kSkin, 0, 10, 6);
   return b.finish();
 }
 
-// A trunk and two crowns; the material colours the leaves.
-MeshData make_tree() {
-  Builder b;
-  b.cylinder({{0, 1.1f, 0}, {0.35f, 2.2f, 0.35f}}, kBark);
-  b.sphere({{0, 3.1f, 0}, {2.6f, 2.3f, 2.6f}}, kTinted, 0, 12, 8);
-  b.sphere({{0.2f, 4.2f, -0.1f}, {1.7f, 1.5f, 1.7f}}, kTinted, 0, 12, 8);
+// A trunk and two crowns; the material colours the leaves. Low in polygons: a street has
+// dozens of them in view.
+MeshData make_tree(bool coarse) {
+  Builder b(coarse);
+  b.cylinder({{0, 1.1f, 0}, {0.35f, 2.2f, 0.35f}}, kBark, 6);
+  b.sphere({{0, 3.1f, 0}, {2.6f, 2.3f, 2.6f}}, kTinted, 0, 8, 6);
+  b.sphere({{0.2f, 4.2f, -0.1f}, {1.7f, 1.5f, 1.7f}}, kTinted, 0, 7, 5);
   return b.finish();
 }
 
 // 8 m wide, 10 m long: the material is the asphalt; edge lines and centre dashes that
 // continue from one road piece to the next.
-MeshData make_road() {
-  Builder b;
+MeshData make_road(bool coarse) {
+  Builder b(coarse);
   b.plane({{0, 0, 0}, {8, 1, 10}}, kTinted);
   for (float x : {3.7f, -3.7f}) b.plane({{x, 0.01f, 0}, {0.15f, 1, 10}}, kLine);
   for (float z : {-2.5f, 2.5f}) b.plane({{0, 0.01f, z}, {0.15f, 1, 2.5f}}, kLine);
   return b.finish();
 }
 
-MeshData single(void (Builder::*part)(const Place&, Paint), Vec3 size) {
-  Builder b;
-  (b.*part)({{}, size}, kTinted);
-  return b.finish();
-}
-
-MeshData make_sphere() {
-  Builder b;
-  b.sphere({}, kTinted);
-  return b.finish();
-}
-
-// 1 m across, 2 m tall.
-MeshData make_capsule() {
-  Builder b;
-  b.sphere({}, kTinted, 1.0f);
+template <typename Build>
+MeshData made(Build build, bool coarse) {
+  Builder b(coarse);
+  build(b);
   return b.finish();
 }
 
 const std::array<std::string_view, 10> kNames{"box", "cylinder", "sphere", "capsule", "plane",
                                               "bus", "building", "person", "tree", "road"};
 
-const std::map<std::string, MeshData, std::less<>>& meshes() {
-  static const std::map<std::string, MeshData, std::less<>> all = [] {
-    std::map<std::string, MeshData, std::less<>> m;
-    m["box"] = single(&Builder::box, {1, 1, 1});
-    m["cylinder"] = single(&Builder::cylinder, {1, 2, 1});
-    m["sphere"] = make_sphere();
-    m["capsule"] = make_capsule();
-    m["plane"] = single(&Builder::plane, {10, 1, 10});
-    m["bus"] = make_bus();
-    m["building"] = make_building();
-    m["person"] = make_person();
-    m["tree"] = make_tree();
-    m["road"] = make_road();
-    return m;
-  }();
+// Each mesh in its full build; `coarse` points into the second map where the coarse
+// build is smaller.
+struct Meshes {
+  std::map<std::string, MeshData, std::less<>> full, coarse;
+};
+
+Meshes build_meshes() {
+  Meshes all;
+  for (bool coarse : {false, true}) {
+    auto& m = coarse ? all.coarse : all.full;
+    m["box"] = made([](Builder& b) { b.box({{}, {1, 1, 1}}, kTinted); }, coarse);
+    m["cylinder"] = made([](Builder& b) { b.cylinder({{}, {1, 2, 1}}, kTinted, 16); }, coarse);
+    m["sphere"] = made([](Builder& b) { b.sphere({}, kTinted); }, coarse);
+    // 1 m across, 2 m tall.
+    m["capsule"] = made([](Builder& b) { b.sphere({}, kTinted, 1.0f); }, coarse);
+    m["plane"] = made([](Builder& b) { b.plane({{}, {10, 1, 10}}, kTinted); }, coarse);
+    m["bus"] = make_bus(coarse);
+    m["building"] = make_building(coarse);
+    m["person"] = make_person(coarse);
+    m["tree"] = make_tree(coarse);
+    m["road"] = make_road(coarse);
+  }
+  for (auto& [name, mesh] : all.full) {
+    const MeshData& c = all.coarse.at(name);
+    if (c.indices.size() < mesh.indices.size()) mesh.coarse = &c;
+  }
   return all;
+}
+
+const std::map<std::string, MeshData, std::less<>>& meshes() {
+  static const Meshes all = build_meshes();
+  return all.full;
 }
 
 }  // namespace

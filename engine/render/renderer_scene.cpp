@@ -101,6 +101,13 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
                                    std::max(g.camera->near_clip, 0.001f), v.far_clip);
   v.view_projection = v.projection * v.view;
   const Frustum frustum(v.view_projection);
+  // Below this fraction of the screen's half height a mesh's coarse build looks the same.
+  constexpr float kCoarseBelow = 0.08f;
+  const float tan_half_fov = std::tan(std::clamp(g.camera->field_of_view, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180);
+  // Beyond this the fog lets through less than one step of an 8-bit colour: whatever lies
+  // wholly past it would be drawn in the fog's colour, which the sky's horizon already is.
+  const float kFogOpaque = 2.355f;  // sqrt(ln 256)
+  const float draw_distance = v.fog && v.fog_density > 0 ? std::min(v.far_clip, kFogOpaque / v.fog_density) : v.far_clip;
 
   for (const MeshRenderer* r : g.renderers) {
     const Object& o = r->object();
@@ -137,7 +144,10 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
     // Whatever lies wholly outside the view, beyond the far clip included, costs no draw.
     Vec3 half = (item.mesh->bounds_max - item.mesh->bounds_min) * 0.5f;
     float radius = half.length() * std::max({std::fabs(scl.x), std::fabs(scl.y), std::fabs(scl.z)});
-    if (frustum.outside(item.model.transform_point(item.mesh->bounds_min + half), radius)) continue;
+    const Vec3 centre = item.model.transform_point(item.mesh->bounds_min + half);
+    const float centre_distance = distance(centre, v.eye);
+    if (frustum.outside(centre, radius) || centre_distance - radius > draw_distance) continue;
+    if (item.mesh->coarse && radius < kCoarseBelow * centre_distance * tan_half_fov) item.mesh = item.mesh->coarse;
     item.normal = normal_matrix(rot, scl);
     item.eye_distance = distance(pos, v.eye);
     (item.material->color.a < 0.999f ? v.transparent : v.opaque).push_back(item);

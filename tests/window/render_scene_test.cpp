@@ -10,10 +10,7 @@ using br::testing::Harness;
 
 namespace {
 
-TEST(RendererMesh, EveryNamedMeshIsClosedAndWoundOutward) {
-  for (auto name : builtin_mesh_names()) {
-    SCOPED_TRACE(std::string(name));
-    const MeshData* m = builtin_mesh(name);
+void expect_closed_and_wound_outward(const MeshData* m) {
     ASSERT_NE(m, nullptr);
     ASSERT_FALSE(m->indices.empty());
     ASSERT_EQ(m->indices.size() % 3, 0u);
@@ -28,7 +25,25 @@ TEST(RendererMesh, EveryNamedMeshIsClosedAndWoundOutward) {
       if (dot(n, Vec3{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz}) < 0) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(RendererMesh, EveryNamedMeshAndItsCoarseBuildIsClosedAndWoundOutward) {
+  for (auto name : builtin_mesh_names()) {
+    SCOPED_TRACE(std::string(name));
+    const MeshData* m = builtin_mesh(name);
+    expect_closed_and_wound_outward(m);
+    if (!m || !m->coarse) continue;
+    SCOPED_TRACE("coarse");
+    expect_closed_and_wound_outward(m->coarse);
+    EXPECT_LT(m->coarse->indices.size(), m->indices.size());
+    // Fewer slices cut the round parts' edges a little, no more.
+    const Vec3 size = m->bounds_max - m->bounds_min, coarse = m->coarse->bounds_max - m->coarse->bounds_min;
+    EXPECT_NEAR(coarse.x, size.x, 0.15f * size.x);
+    EXPECT_NEAR(coarse.y, size.y, 0.15f * size.y);
+    EXPECT_NEAR(coarse.z, size.z, 0.15f * size.z);
   }
+  EXPECT_NE(builtin_mesh("tree")->coarse, nullptr);
+  EXPECT_EQ(builtin_mesh("box")->coarse, nullptr) << "nothing round, nothing to save";
   EXPECT_EQ(builtin_mesh("teapot"), nullptr);
 }
 
@@ -117,6 +132,37 @@ TEST(RendererScene, HiddenAndOutOfViewObjectsAreLeftOutParticlesAndTransparencyG
   Log::clear();
   collect_scene(h.world, 1, warned);
   EXPECT_FALSE(Log::contains("unknown"));
+}
+
+TEST(RendererScene, ThickFogHidesWhatLiesWhollyInItAndSmallThingsDrawCoarse) {
+  struct Case {
+    const char* what;
+    float z;            // the tree's distance ahead of the camera
+    bool drawn;
+    bool coarse;
+  };
+  // Fog 0.01: below one 8-bit step from about 235 m.
+  const Case cases[] = {
+      {"near: full build", 10, true, false},
+      {"far: the coarse build", 150, true, true},
+      {"partly inside the clear air", 237, true, true},
+      {"wholly in the fog", 300, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.load_json({{"name", "Fog"},
+                 {"renderSettings", {{"fog", true}, {"fogDensity", 0.01}}},
+                 {"objects",
+                  {{{"name", "Cam"}, {"components", {{{"type", "Camera"}, {"farClipPlane", 1000}}}}},
+                   {{"name", "Tree"}, {"position", {0, 0, c.z}}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "tree"}}}}}}}});
+    std::set<std::string> warned;
+    SceneView v = collect_scene(h.world, 16.0f / 9, warned);
+    ASSERT_EQ(v.opaque.size(), c.drawn ? 1u : 0u);
+    if (c.drawn) {
+      EXPECT_EQ(v.opaque[0].mesh, c.coarse ? builtin_mesh("tree")->coarse : builtin_mesh("tree"));
+    }
+  }
 }
 
 TEST(RendererScene, SkyLightAndFogComeFromTheSceneSettings) {
