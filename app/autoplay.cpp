@@ -31,7 +31,6 @@ namespace br {
 namespace {
 
 constexpr const char* kMenuScene = "MainMenu";
-constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
 constexpr double kMenuTimeout = 90;     // real seconds for boot and menu
 constexpr double kLevelTimeout = 420;   // game seconds: above every level's time limit
 constexpr double kSettle = 9;           // game seconds to collect completions after the end panel

@@ -10,6 +10,9 @@ namespace br {
 
 class Runtime;
 
+// The scene every level is played in.
+inline constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
+
 // `rt` has booted (the boot scene is loaded). Returns 0 when the level was completed,
 // 1 when it failed or did not end in time, 2 when the menu did not lead to it.
 // `after_frame` runs after every frame (a window presents it there); the run stops early

@@ -76,8 +76,10 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", seconds, "Headless: how many seconds of real time to run");
   bool autoplay = false;
   app.add_flag("--autoplay", autoplay,
-               "Headless: the autopilot plays --mode/--level/--car (default 1/1/1) from the boot scene to the level's end; "
-               "exits 0 when the level was completed");
+               "The autopilot plays --mode/--level/--car (default 1/1/1) from the boot scene to the level's end, "
+               "headless unless --window; exits 0 when the level was completed");
+  bool autoplay_window = false;
+  app.add_flag("--window", autoplay_window, "With --autoplay: show the run in the game window");
 
   CLI::App* console = app.add_subcommand("console", "Automation console: one command per line on stdin, one JSON reply per line");
   add_common(console);
@@ -109,7 +111,9 @@ int main(int argc, char** argv) {
     opt.services.analytics.status = *status;
   }
 
-  const bool windowed = console->parsed() ? console_window : !headless && !autoplay && !monkey->parsed() && window_available();
+  const bool windowed = console->parsed() ? console_window
+                        : autoplay          ? autoplay_window
+                                            : !headless && !monkey->parsed() && window_available();
   opt.window = windowed;
   Runtime rt(opt);
   std::string error;
@@ -129,7 +133,10 @@ int main(int argc, char** argv) {
     return run_console(rt, window.get());
   }
   if (monkey->parsed()) return run_monkey(rt, opt.seed, monkey_events);
-  if (autoplay) return run_autoplay(rt, opt.mode ? opt.mode : 1, opt.level ? opt.level : 1, opt.car ? opt.car : 1);
+  if (autoplay) {
+    const int mode = opt.mode ? opt.mode : 1, level = opt.level ? opt.level : 1, car = opt.car ? opt.car : 1;
+    return windowed ? run_autoplay_in_window(rt, window_options, mode, level, car) : run_autoplay(rt, mode, level, car);
+  }
   if (windowed) return run_window(rt, window_options);
   if (!headless) Log::warning("no display for a window; running headless");
   return run_headless(rt, seconds);

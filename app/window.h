@@ -34,6 +34,9 @@ bool window_available();
 // Opens the window and runs the game until it closes or the game quits; with --screenshot
 // or --bench-frames, until those are done. Returns the process's exit code.
 int run_window(Runtime& runtime, const WindowOptions& options);
+// The autopilot's run (see autoplay.h) shown in the window; with --bench-frames it times
+// the level's frames.
+int run_autoplay_in_window(Runtime& runtime, const WindowOptions& options, int mode, int level, int car);
 
 // Frame-time percentiles in milliseconds (nearest rank).
 struct FrameTimes {

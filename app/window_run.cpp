@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include "app/autoplay.h"
 #include "app/window.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -56,69 +57,125 @@ FrameTimes frame_time_percentiles(std::vector<double> ms) {
   return t;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Process CPU time, renderer threads included: on a shared machine it varies less than
+// wall time.
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// What every window frame does once the game's frame ran: the screenshot when it is due,
+// drawing, the benchmark's timing and keeping to the frame rate.
+class FrameCycle {
+ public:
+  FrameCycle(Runtime& rt, GameWindow& window, const WindowOptions& options)
+      : rt_(rt), window_(window), options_(options), shot_done_(options.screenshot.empty()) {}
+
+  // `timed`: the frame counts for the benchmark.
+  void after_frame(bool timed) {
+    if (!shot_done_ && rt_.world().time().real_time >= options_.screenshot_at) {
+      shot_done_ = true;
+      std::string error;
+      if (window_.save_png(options_.screenshot, error)) {
+        std::cout << "screenshot: " << options_.screenshot << " (" << window_.width() << "x" << window_.height() << ")\n";
+      } else {
+        std::cerr << "busroute: " << error << "\n";
+        exit_code_ = 1;
+      }
+    }
+    window_.present();
+    const auto end = Clock::now();
+    // The first timed frame only opens the measurement: it compiled the software renderer's
+    // shaders for what it drew.
+    if (timed && !bench_done()) {
+      if (timing_) {
+        frame_ms_.push_back(std::chrono::duration<double, std::milli>(end - last_end_).count());
+        if (bench_done()) cpu_end_ = cpu_seconds();
+      } else {
+        timing_ = true;
+        cpu_begin_ = cpu_seconds();
+      }
+    }
+    if (int fps = Platform::target_frame_rate(); fps > 0 && !until_done())
+      std::this_thread::sleep_until(last_end_ + std::chrono::duration<double>(1.0 / fps));
+    last_end_ = Clock::now();
+  }
+
+  // Asked for a screenshot or a benchmark, and both are done.
+  bool done() const { return until_done() && shot_done_ && bench_done(); }
+
+  int finish() const {
+    if (options_.bench_frames > 0) {
+      FrameTimes t = frame_time_percentiles(frame_ms_);
+      std::cout << "bench: " << t.frames << " frames at " << window_.width() << "x" << window_.height() << " in scene "
+                << rt_.scenes().active_name() << ": median " << t.median << " ms, p90 " << t.p90 << " ms, p99 " << t.p99
+                << " ms, max " << t.max << " ms; process CPU "
+                << (cpu_end_ - cpu_begin_) * 1000 / std::max<double>(1, static_cast<double>(t.frames)) << " ms a frame\n";
+    }
+    return exit_code_;
+  }
+
+ private:
+  bool until_done() const { return !options_.screenshot.empty() || options_.bench_frames > 0; }
+  bool bench_done() const { return static_cast<int>(frame_ms_.size()) >= options_.bench_frames; }
+
+  Runtime& rt_;
+  GameWindow& window_;
+  const WindowOptions& options_;
+  bool shot_done_;
+  int exit_code_ = 0;
+  std::vector<double> frame_ms_;
+  bool timing_ = false;
+  double cpu_begin_ = 0, cpu_end_ = 0;
+  Clock::time_point last_end_ = Clock::now();
+};
+
+}  // namespace
+
 int run_window(Runtime& rt, const WindowOptions& options) {
-  using Clock = std::chrono::steady_clock;
   GameWindow window(rt, options);
   std::string error;
   if (!window.open(error)) {
     std::cerr << "busroute: " << error << "\n";
     return 2;
   }
-  const bool until_done = !options.screenshot.empty() || options.bench_frames > 0;
-  bool shot_done = options.screenshot.empty();
-  int exit_code = 0;
-  std::vector<double> frame_ms;
-  // The first frame compiles the software renderer's shaders; it is not timed.
-  const int warm_up = 1;
-  int frames = 0;
-
-  // Process CPU time over the timed frames, renderer threads included: on a shared machine
-  // it varies less than wall time.
-  auto cpu_seconds = [] {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  };
-  double cpu_begin = 0, cpu_end = 0;
-
+  FrameCycle cycle(rt, window, options);
   auto last = Clock::now();
-  while (!rt.world().quit_requested()) {
+  for (bool first = true; !rt.world().quit_requested(); first = false) {
     const auto begin = Clock::now();
     if (!window.poll()) break;
-    double dt = std::chrono::duration<double>(begin - last).count();
+    rt.frame(first ? 1.0 / 60 : std::chrono::duration<double>(begin - last).count());
     last = begin;
-    rt.frame(frames == 0 ? 1.0 / 60 : dt);
-    if (!shot_done && rt.world().time().real_time >= options.screenshot_at) {
-      shot_done = true;
-      if (window.save_png(options.screenshot, error)) {
-        std::cout << "screenshot: " << options.screenshot << " (" << window.width() << "x" << window.height() << ")\n";
-      } else {
-        std::cerr << "busroute: " << error << "\n";
-        exit_code = 1;
-      }
-    }
-    window.present();
-    ++frames;
-    const auto end = Clock::now();
-    if (options.bench_frames > 0 && frames > warm_up && static_cast<int>(frame_ms.size()) < options.bench_frames) {
-      frame_ms.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
-      if (frame_ms.size() == 1) cpu_begin = cpu_seconds();
-      if (static_cast<int>(frame_ms.size()) == options.bench_frames) cpu_end = cpu_seconds();
-    }
-    const bool bench_done = static_cast<int>(frame_ms.size()) >= options.bench_frames;
-    if (until_done && shot_done && bench_done) break;
-    if (int fps = Platform::target_frame_rate(); fps > 0 && options.bench_frames == 0)
-      std::this_thread::sleep_until(begin + std::chrono::duration<double>(1.0 / fps));
+    cycle.after_frame(true);
+    if (cycle.done()) break;
   }
-  if (options.bench_frames > 0) {
-    FrameTimes t = frame_time_percentiles(frame_ms);
-    std::cout << "bench: " << t.frames << " frames at " << window.width() << "x" << window.height() << " in scene "
-              << rt.scenes().active_name() << ": median " << t.median << " ms, p90 " << t.p90 << " ms, p99 " << t.p99
-              << " ms, max " << t.max << " ms; process CPU " << (cpu_end - cpu_begin) * 1000 / std::max<double>(1, t.frames - 1)
-              << " ms a frame\n";
+  return cycle.finish();
+}
+
+int run_autoplay_in_window(Runtime& rt, const WindowOptions& options, int mode, int level, int car) {
+  GameWindow window(rt, options);
+  std::string error;
+  if (!window.open(error)) {
+    std::cerr << "busroute: " << error << "\n";
+    return 2;
   }
-  return exit_code;
+  FrameCycle cycle(rt, window, options);
+  // The autopilot runs the frames at its fixed frame time; the window shows each one and
+  // times those of the level.
+  const int played = run_autoplay(rt, mode, level, car, [&] {
+    if (!window.poll()) rt.world().request_quit();
+    cycle.after_frame(rt.scenes().active_name() == kGameplayScene);
+    if (cycle.done()) rt.world().request_quit();
+  });
+  const int shown = cycle.finish();
+  // Stopped for a finished screenshot or benchmark: the level's result does not count.
+  return cycle.done() || shown != 0 ? shown : played;
 }
 
 void add_window_commands(Console& console, GameWindow& window) {
