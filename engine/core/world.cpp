@@ -59,6 +59,7 @@ void World::run_starts() {
     s->start_pending_ = false;
     if (s->started_ || !s->is_live()) continue;
     s->started_ = true;
+    ++start_count_;
     guard(*s, "Start", [&] { s->start(); });
   }
 }
@@ -122,6 +123,7 @@ void World::start_sequence(Script& owner, std::string_view name, Sequence seq) {
     return;
   }
   ++owner.sequences_;
+  ++start_count_;
   waiting_.push_back({h, &owner, std::string(name), WakeKind::next_frame, 0, time_.frame, true, false});
   std::size_t index = waiting_.size() - 1;
   h.resume();
@@ -184,6 +186,7 @@ void World::end_sequences(Script& s) {
 }
 
 void World::invoke(Script& owner, std::string_view name, double seconds, std::function<void()> call) {
+  ++start_count_;
   delayed_.push_back({&owner, owner.life(), std::string(name), time_.time + seconds, time_.frame, std::move(call)});
 }
 
@@ -223,6 +226,7 @@ Object& World::adopt(std::unique_ptr<Object> root) {
 void World::on_object_attached(Object& o) {
   o.world_ = this;
   ++object_count_;
+  ++start_count_;
   for (auto& c : o.components_) register_component(*c);
   for (auto& ch : o.children_) on_object_attached(*ch);
 }

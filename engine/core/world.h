@@ -94,6 +94,9 @@ class World {
   // Counters for tests and benchmarks.
   std::size_t sequence_count() const;
   std::size_t object_count() const { return object_count_; }
+  // Objects attached, scripts started, sequences started and calls scheduled so far: a
+  // frame that leaves it unchanged began nothing new, so it has no reason to allocate.
+  std::uint64_t start_count() const { return start_count_; }
 
  private:
   friend class Object;
@@ -156,6 +159,7 @@ class World {
   std::vector<FrameStage*> stages_;
   std::unordered_map<std::type_index, void*> services_;
   std::size_t object_count_ = 0;
+  std::uint64_t start_count_ = 0;
   bool quit_requested_ = false;
   bool in_teardown_ = false;
 };
