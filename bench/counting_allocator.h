@@ -56,6 +56,10 @@ inline void prime() {
   ::backtrace(frames, 4);
 }
 
+// Counts Bullet's own allocations too (it allocates with malloc, not operator new). Call
+// before the first physics world is made.
+void count_bullet();
+
 inline std::uint64_t total() { return g_total.load(std::memory_order_relaxed); }
 
 // Allocations of this thread between begin() and end(); no allocation of its own.

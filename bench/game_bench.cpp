@@ -152,14 +152,18 @@ struct LevelResult {
   // The watched run
   std::size_t steady = 0, starting = 0;
   std::size_t steady_allocating = 0;    // frames in which the game allocated
+  std::size_t steady_bullet_only = 0;   // frames in which only Bullet's own step did
   std::size_t steady_player_only = 0;   // frames in which only the autopilot player's watcher did
-  std::uint64_t steady_allocations = 0, starting_allocations = 0;
-  bench::alloc::SiteTally sites;
+  std::uint64_t steady_allocations = 0, bullet_allocations = 0, starting_allocations = 0;
+  bench::alloc::SiteTally sites, bullet_sites;
 };
 
 // The autopilot player's own watcher hears route events inside the frame and builds its
 // report lines there; that is the bench's cost, not the game's.
 const std::vector<std::string> kPlayerCode = {"RouteWatcher", "Autoplay::"};
+// Inside its step Bullet grows scratch arrays (a compound body's child algorithms and
+// manifold lists when a new pair starts touching); that is the library's, reported apart.
+const std::vector<std::string> kBulletStep = {"btDiscreteDynamicsWorld::stepSimulation"};
 
 bool run_level(int mode, int level, int car, bool keep_sites, LevelResult& r) {
   const auto dir = fresh_dir("level");
@@ -210,14 +214,17 @@ LevelResult play(int mode, int level, int car, bench::alloc::Symbols& symbols) {
   }
   for (const AllocatingFrame& f : g_rec.steady_allocating) {
     // Allocations past the kept stacks are counted as the game's.
-    std::uint64_t game = f.allocations - f.sites.size();
+    std::uint64_t game = f.allocations - f.sites.size(), bullet = 0;
     for (const auto& site : f.sites) {
       if (symbols.mentions(site, kPlayerCode, kFrameSymbol)) continue;
-      ++game;
-      r.sites.add(symbols.stack(site, kFrameSymbol, kStackShown), site.size);
+      const bool in_bullet = symbols.mentions(site, kBulletStep, kFrameSymbol);
+      ++(in_bullet ? bullet : game);
+      (in_bullet ? r.bullet_sites : r.sites).add(symbols.stack(site, kFrameSymbol, kStackShown), site.size);
     }
     r.steady_allocations += game;
+    r.bullet_allocations += bullet;
     if (game) ++r.steady_allocating;
+    else if (bullet) ++r.steady_bullet_only;
     else ++r.steady_player_only;
   }
   return r;
@@ -304,6 +311,7 @@ int main(int argc, char** argv) {
   constexpr int car = 1;
   Log::set_echo(false);
   bench::alloc::prime();
+  bench::alloc::count_bullet();
 
   bench::alloc::Symbols symbols;
   std::vector<LevelResult> levels;
@@ -331,9 +339,10 @@ int main(int argc, char** argv) {
   std::printf("sim_x: simulated seconds per wall-clock second of the frames; peak_rss: ru_maxrss after the level\n");
   std::printf("steady: frames that started nothing new; alloc'd: how many of those the game allocated in (goal 0)\n");
   for (const auto& r : levels)
-    std::printf("mode %d: %llu allocations in %zu steady frames (and %zu frames in which only the autopilot player's watcher "
-                "allocated); %llu in %zu frames that started something\n",
-                r.mode, static_cast<unsigned long long>(r.steady_allocations), r.steady, r.steady_player_only,
+    std::printf("mode %d: %llu allocations by the game in %zu steady frames; %llu by Bullet's step alone in %zu of them; "
+                "%zu with only the autopilot player's watcher allocating; %llu allocations in %zu frames that started something\n",
+                r.mode, static_cast<unsigned long long>(r.steady_allocations), r.steady,
+                static_cast<unsigned long long>(r.bullet_allocations), r.steady_bullet_only, r.steady_player_only,
                 static_cast<unsigned long long>(r.starting_allocations), r.starting);
 
   std::printf("\nScene loads, %d times each into a booted game (load_now: file, build, wake; then the first frame)\n", kLoadRepeats);
@@ -350,12 +359,18 @@ int main(int argc, char** argv) {
     if (r.exit != 0) std::printf("\nmode %d: the autopilot player ended with %d; its last lines:\n%s", r.mode, r.exit,
                                  r.autoplay_tail.substr(r.autoplay_tail.size() > 2000 ? r.autoplay_tail.size() - 2000 : 0).c_str());
 
-  for (const auto& r : levels)
+  for (const auto& r : levels) {
     if (!r.sites.empty()) {
-      std::printf("\nWhere steady frames allocated in mode %d level %d (merged by call stack):\n", r.mode, r.level);
+      std::printf("\nWhere the game allocated in steady frames, mode %d level %d (merged by call stack):\n", r.mode, r.level);
       std::cout.flush();
       r.sites.print(std::cout);
     }
+    if (!r.bullet_sites.empty()) {
+      std::printf("\nWhere Bullet's step allocated in steady frames, mode %d level %d:\n", r.mode, r.level);
+      std::cout.flush();
+      r.bullet_sites.print(std::cout);
+    }
+  }
   if (steady_allocated) return 1;
   std::printf("\nno steady frame allocated\n");
   return 0;

@@ -86,7 +86,7 @@ void World::run_timers() {
     auto call = std::move(d.call);
     d.call = nullptr;
     Script* owner = d.owner;
-    std::string name = d.name;
+    std::string name = std::move(d.name);  // the entry goes below, its call taken
     guard(*owner, name, call);
   }
   std::erase_if(delayed_, [](const Delayed& d) { return !d.call || d.life.expired(); });
@@ -258,27 +258,35 @@ void World::unregister_component(Component& c) {
 
 void World::update_activity(Object& top) {
   const bool parent_on = top.parent_ ? top.parent_->active_in_hierarchy_ : true;
-  std::vector<Object*> turned_on, turned_off;
+  const std::size_t first = activity_changes_.size();
   auto walk = [&](auto&& self, Object& o, bool parent_active) -> void {
     bool want = parent_active && o.active_self_;
     if (want == o.active_in_hierarchy_) return;
     o.active_in_hierarchy_ = want;
-    (want ? turned_on : turned_off).push_back(&o);
+    activity_changes_.push_back({&o, want});
+    if (want) ++start_count_;
     for (auto& ch : o.children_) self(self, *ch, want);
   };
   walk(walk, top, parent_on);
+  const std::size_t last = activity_changes_.size();
   // Flags for the whole subtree are set before any hook runs, so a hook sees a settled tree.
-  for (Object* o : turned_off) {
+  // Entries are read by index: a hook's own changes may move the list.
+  for (std::size_t k = first; k < last; ++k) {
+    if (activity_changes_[k].on) continue;
+    Object* o = activity_changes_[k].object;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.live_) deactivate_component(c);
       if (auto* s = dynamic_cast<Script*>(&c)) end_sequences(*s);
     }
   }
-  for (Object* o : turned_on) {
+  for (std::size_t k = first; k < last; ++k) {
+    if (!activity_changes_[k].on) continue;
+    Object* o = activity_changes_[k].object;
     for (std::size_t i = 0; i < o->components_.size() && o->active_in_hierarchy_; ++i)
       wake_and_enable(*o->components_[i]);
   }
+  activity_changes_.resize(first);
 }
 
 void World::wake_and_enable(Component& c) {

@@ -3,7 +3,6 @@
 // Depends only on Collider (by reference); the physics world feeds and drains it.
 #pragma once
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/fault.h"
@@ -36,23 +35,16 @@ class ContactPairs {
   static constexpr std::uint64_t kGrace = 3;
 
  private:
-  struct Key {
-    const Collider* a;
-    const Collider* b;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const noexcept {
-      auto h = reinterpret_cast<std::uintptr_t>(k.a) * 0x9E3779B97F4A7C15ull;
-      return static_cast<std::size_t>(h ^ reinterpret_cast<std::uintptr_t>(k.b));
-    }
-  };
   struct Pair {
+    const Collider* lo;  // the key, without order
+    const Collider* hi;
     Ref<Collider> a, b;
     ContactKind kind;
     std::uint64_t seen;
   };
-  std::unordered_map<Key, Pair, KeyHash> pairs_;
+  // A flat list: a level has tens of touching pairs, and a kept list stops allocating once
+  // it has held the most of them.
+  std::vector<Pair> pairs_;
   std::uint64_t scan_ = 0;
 };
 
