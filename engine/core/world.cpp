@@ -51,9 +51,9 @@ void World::frame(double real_seconds) {
 }
 
 void World::run_starts() {
-  auto pending = std::move(pending_starts_);
-  pending_starts_.clear();
-  for (auto& r : pending) {
+  // Swapped with a kept list, so enabling a script for the first time costs no allocation.
+  starting_.swap(pending_starts_);
+  for (auto& r : starting_) {
     Script* s = r.get();
     if (!s) continue;
     s->start_pending_ = false;
@@ -62,6 +62,7 @@ void World::run_starts() {
     ++start_count_;
     guard(*s, "Start", [&] { s->start(); });
   }
+  starting_.clear();
 }
 
 void World::run_updates(bool late) {

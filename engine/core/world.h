@@ -150,7 +150,7 @@ class World {
   std::mt19937 random_{1};
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Script*> updaters_, late_updaters_;
-  std::vector<Ref<Script>> pending_starts_;
+  std::vector<Ref<Script>> pending_starts_, starting_;
   bool lists_dirty_ = false;
   std::vector<Waiting> waiting_;
   // Lower bounds of the next wake-ups, so a frame in which nothing is due skips the scan.

@@ -21,6 +21,7 @@ struct ContactEvent {
 
 class ContactPairs {
  public:
+  ContactPairs() { pairs_.reserve(kTypicalPairs); }
   // One scan per step: begin, touch every pair in contact, end. A new pair is reported with
   // `a` first, and so is its end.
   void begin_scan() { ++scan_; }
@@ -33,6 +34,8 @@ class ContactPairs {
   // Scans a pair may go unseen before it ends: Bullet now and then drops a resting contact's
   // points for a step, which must not read as an end and a new start.
   static constexpr std::uint64_t kGrace = 3;
+  // Room made up front, so a level's first contacts do not grow the lists.
+  static constexpr std::size_t kTypicalPairs = 64;
 
  private:
   struct Pair {

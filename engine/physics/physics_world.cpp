@@ -316,6 +316,7 @@ struct PhysicsWorld::Impl {
 // ---- PhysicsWorld ---------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  impl_->events.reserve(ContactPairs::kTypicalPairs);
   impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
   impl_->dynamics.setForceUpdateAllAabbs(false);
   world_.add_stage(this);
