@@ -3,6 +3,7 @@
 // peak resident memory, and the heap allocations of frames that start nothing new (steady
 // frames; the goal is none). Exits 1 when a steady frame allocated, so it serves as a check.
 // Depends on the runtime and the autopilot player (app/), and bench/counting_allocator.h.
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -322,8 +323,10 @@ int main(int argc, char** argv) {
 
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  std::printf("busroute game_bench: %ld cores, load average %.2f %.2f %.2f, frame time 1/60 s, vehicle %d\n",
-              sysconf(_SC_NPROCESSORS_ONLN), load[0], load[1], load[2], car);
+  cpu_set_t cpus;
+  const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;  // as nproc counts
+  std::printf("busroute game_bench: %d usable cores, load average %.2f %.2f %.2f, frame time 1/60 s, vehicle %d\n",
+              usable, load[0], load[1], load[2], car);
 
   std::printf("\nGameplay, autopilot playing level %d (frames while the gameplay scene is active)\n", level);
   std::printf("%-6s %-9s %7s %10s %10s %10s %9s %9s %11s %9s %9s\n", "mode", "result", "frames", "median_us", "p99_us",
