@@ -105,7 +105,9 @@ void VehicleController::update() {
   Rigidbody* rb = body();
   PhysicsWorld* physics = PhysicsWorld::of(world());
   bool stale = !built() || physics != physics_ || (rb && physics && physics->bullet_body(*rb) != chassis_);
-  for (const auto& w : wheels_) stale = stale || !w.collider || !w.collider->is_live();
+  // The test that build() collects by: a wheel on a hidden object is still a wheel, and
+  // asking for a live one rebuilt the vehicle every frame while a level hid its wheels.
+  for (const auto& w : wheels_) stale = stale || !w.collider || !w.collider->enabled();
   if (stale) build();
   if (world()->input().horn) horn();
 }

@@ -51,16 +51,18 @@ void World::frame(double real_seconds) {
 }
 
 void World::run_starts() {
-  auto pending = std::move(pending_starts_);
-  pending_starts_.clear();
-  for (auto& r : pending) {
+  // Swapped with a kept list, so enabling a script for the first time costs no allocation.
+  starting_.swap(pending_starts_);
+  for (auto& r : starting_) {
     Script* s = r.get();
     if (!s) continue;
     s->start_pending_ = false;
     if (s->started_ || !s->is_live()) continue;
     s->started_ = true;
+    ++start_count_;
     guard(*s, "Start", [&] { s->start(); });
   }
+  starting_.clear();
 }
 
 void World::run_updates(bool late) {
@@ -85,7 +87,7 @@ void World::run_timers() {
     auto call = std::move(d.call);
     d.call = nullptr;
     Script* owner = d.owner;
-    std::string name = d.name;
+    std::string name = std::move(d.name);  // the entry goes below, its call taken
     guard(*owner, name, call);
   }
   std::erase_if(delayed_, [](const Delayed& d) { return !d.call || d.life.expired(); });
@@ -122,6 +124,7 @@ void World::start_sequence(Script& owner, std::string_view name, Sequence seq) {
     return;
   }
   ++owner.sequences_;
+  ++start_count_;
   waiting_.push_back({h, &owner, std::string(name), WakeKind::next_frame, 0, time_.frame, true, false});
   std::size_t index = waiting_.size() - 1;
   h.resume();
@@ -184,6 +187,7 @@ void World::end_sequences(Script& s) {
 }
 
 void World::invoke(Script& owner, std::string_view name, double seconds, std::function<void()> call) {
+  ++start_count_;
   delayed_.push_back({&owner, owner.life(), std::string(name), time_.time + seconds, time_.frame, std::move(call)});
 }
 
@@ -223,6 +227,7 @@ Object& World::adopt(std::unique_ptr<Object> root) {
 void World::on_object_attached(Object& o) {
   o.world_ = this;
   ++object_count_;
+  ++start_count_;
   for (auto& c : o.components_) register_component(*c);
   for (auto& ch : o.children_) on_object_attached(*ch);
 }
@@ -254,27 +259,35 @@ void World::unregister_component(Component& c) {
 
 void World::update_activity(Object& top) {
   const bool parent_on = top.parent_ ? top.parent_->active_in_hierarchy_ : true;
-  std::vector<Object*> turned_on, turned_off;
+  const std::size_t first = activity_changes_.size();
   auto walk = [&](auto&& self, Object& o, bool parent_active) -> void {
     bool want = parent_active && o.active_self_;
     if (want == o.active_in_hierarchy_) return;
     o.active_in_hierarchy_ = want;
-    (want ? turned_on : turned_off).push_back(&o);
+    activity_changes_.push_back({&o, want});
+    if (want) ++start_count_;
     for (auto& ch : o.children_) self(self, *ch, want);
   };
   walk(walk, top, parent_on);
+  const std::size_t last = activity_changes_.size();
   // Flags for the whole subtree are set before any hook runs, so a hook sees a settled tree.
-  for (Object* o : turned_off) {
+  // Entries are read by index: a hook's own changes may move the list.
+  for (std::size_t k = first; k < last; ++k) {
+    if (activity_changes_[k].on) continue;
+    Object* o = activity_changes_[k].object;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.live_) deactivate_component(c);
       if (auto* s = dynamic_cast<Script*>(&c)) end_sequences(*s);
     }
   }
-  for (Object* o : turned_on) {
+  for (std::size_t k = first; k < last; ++k) {
+    if (!activity_changes_[k].on) continue;
+    Object* o = activity_changes_[k].object;
     for (std::size_t i = 0; i < o->components_.size() && o->active_in_hierarchy_; ++i)
       wake_and_enable(*o->components_[i]);
   }
+  activity_changes_.resize(first);
 }
 
 void World::wake_and_enable(Component& c) {

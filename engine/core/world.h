@@ -94,6 +94,11 @@ class World {
   // Counters for tests and benchmarks.
   std::size_t sequence_count() const;
   std::size_t object_count() const { return object_count_; }
+  // Objects attached or turned active, scripts started, sequences started, calls scheduled
+  // and whatever stages bring into play (note_start) so far: a frame that leaves it unchanged
+  // began nothing new, so it has no reason to allocate.
+  std::uint64_t start_count() const { return start_count_; }
+  void note_start() { ++start_count_; }
 
  private:
   friend class Object;
@@ -145,17 +150,25 @@ class World {
   std::mt19937 random_{1};
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Script*> updaters_, late_updaters_;
-  std::vector<Ref<Script>> pending_starts_;
+  std::vector<Ref<Script>> pending_starts_, starting_;
   bool lists_dirty_ = false;
   std::vector<Waiting> waiting_;
   // Lower bounds of the next wake-ups, so a frame in which nothing is due skips the scan.
   double next_game_due_ = 0, next_real_due_ = 0;
   bool frame_waits_ = true;
   std::vector<Delayed> delayed_;
+  // Objects whose activity changed, as a stack: a hook may change activity again, and its
+  // call works above the entries of the call that ran the hook. Kept, so it stops growing.
+  struct ActivityChange {
+    Object* object;
+    bool on;
+  };
+  std::vector<ActivityChange> activity_changes_;
   std::vector<Ref<Object>> destroy_queue_;
   std::vector<FrameStage*> stages_;
   std::unordered_map<std::type_index, void*> services_;
   std::size_t object_count_ = 0;
+  std::uint64_t start_count_ = 0;
   bool quit_requested_ = false;
   bool in_teardown_ = false;
 };

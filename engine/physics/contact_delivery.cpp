@@ -18,11 +18,9 @@ void gather(const Object& o, std::vector<Ref<Script>>& out) {
     if (auto* s = dynamic_cast<Script*>(c.get())) out.emplace_back(s);
 }
 
-std::vector<Ref<Script>> receivers(const Collider& c) {
-  std::vector<Ref<Script>> out;
+void gather_receivers(const Collider& c, std::vector<Ref<Script>>& out) {
   gather(c.object(), out);
   if (const Rigidbody* rb = c.attached_rigidbody(); rb && &rb->object() != &c.object()) gather(rb->object(), out);
-  return out;
 }
 
 void report(Script& s, ContactEvent::What what, Collider& other) {
@@ -33,21 +31,34 @@ void report(Script& s, ContactEvent::What what, Collider& other) {
   }
 }
 
+// The receivers of every delivery in progress, as a stack: a report may make another (the
+// console's reports by hand), whose receivers go above ours. Kept, so it stops growing.
+std::vector<Ref<Script>>& receivers() {
+  static std::vector<Ref<Script>> stack;
+  return stack;
+}
+
 }  // namespace
 
 void deliver_contact(ContactEvent::What what, Collider& a, Collider& b) {
   Ref<Collider> ra(&a), rb(&b);
-  auto to_a = receivers(a);
-  auto to_b = receivers(b);
-  auto send = [&](std::vector<Ref<Script>>& to, Ref<Collider>& other) {
-    for (auto& s : to) {
+  auto& to = receivers();
+  const std::size_t first = to.size();
+  gather_receivers(a, to);
+  const std::size_t middle = to.size();
+  gather_receivers(b, to);
+  const std::size_t last = to.size();
+  // By index: a nested delivery may move the list.
+  auto send = [&](std::size_t from, std::size_t end, Ref<Collider>& other) {
+    for (std::size_t i = from; i < end; ++i) {
       if (!ra || !rb) return;
       // An earlier report may have switched this object off; inactive objects hear nothing.
-      if (Script* p = s.get(); p && p->object().active_in_hierarchy()) report(*p, what, *other.get());
+      if (Script* p = to[i].get(); p && p->object().active_in_hierarchy()) report(*p, what, *other.get());
     }
   };
-  send(to_a, rb);
-  send(to_b, ra);
+  send(first, middle, rb);
+  send(middle, last, ra);
+  to.resize(first);
 }
 
 }  // namespace br

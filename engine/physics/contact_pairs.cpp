@@ -9,27 +9,26 @@ void ContactPairs::touch(Collider& a, Collider& b, ContactKind kind, std::vector
   // Keyed without order; reported in the order first seen.
   const Collider* lo = &a < &b ? &a : &b;
   const Collider* hi = &a < &b ? &b : &a;
-  auto [it, added] = pairs_.try_emplace(Key{lo, hi}, Pair{&a, &b, kind, scan_});
-  it->second.seen = scan_;
-  if (!added) return;
+  for (Pair& p : pairs_)
+    if (p.lo == lo && p.hi == hi) {
+      p.seen = scan_;
+      return;
+    }
+  const Pair& p = pairs_.emplace_back(Pair{lo, hi, &a, &b, kind, scan_});
   out.push_back({kind == ContactKind::trigger ? ContactEvent::What::trigger_enter : ContactEvent::What::collision_enter,
-                 it->second.a, it->second.b});
+                 p.a, p.b});
 }
 
 void ContactPairs::end_scan(std::vector<ContactEvent>& out) {
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (scan_ - it->second.seen < kGrace) {
-      ++it;
-      continue;
-    }
-    if (it->second.kind == ContactKind::trigger)
-      out.push_back({ContactEvent::What::trigger_exit, it->second.a, it->second.b});
-    it = pairs_.erase(it);
-  }
+  std::erase_if(pairs_, [&](const Pair& p) {
+    if (scan_ - p.seen < kGrace) return false;
+    if (p.kind == ContactKind::trigger) out.push_back({ContactEvent::What::trigger_exit, p.a, p.b});
+    return true;
+  });
 }
 
 void ContactPairs::forget(const Collider& c) {
-  std::erase_if(pairs_, [&](const auto& kv) { return kv.first.a == &c || kv.first.b == &c; });
+  std::erase_if(pairs_, [&](const Pair& p) { return p.lo == &c || p.hi == &c; });
 }
 
 }  // namespace br

@@ -3,7 +3,6 @@
 // Depends only on Collider (by reference); the physics world feeds and drains it.
 #pragma once
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/fault.h"
@@ -22,6 +21,7 @@ struct ContactEvent {
 
 class ContactPairs {
  public:
+  ContactPairs() { pairs_.reserve(kTypicalPairs); }
   // One scan per step: begin, touch every pair in contact, end. A new pair is reported with
   // `a` first, and so is its end.
   void begin_scan() { ++scan_; }
@@ -34,25 +34,20 @@ class ContactPairs {
   // Scans a pair may go unseen before it ends: Bullet now and then drops a resting contact's
   // points for a step, which must not read as an end and a new start.
   static constexpr std::uint64_t kGrace = 3;
+  // Room made up front, so a level's first contacts do not grow the lists.
+  static constexpr std::size_t kTypicalPairs = 64;
 
  private:
-  struct Key {
-    const Collider* a;
-    const Collider* b;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const noexcept {
-      auto h = reinterpret_cast<std::uintptr_t>(k.a) * 0x9E3779B97F4A7C15ull;
-      return static_cast<std::size_t>(h ^ reinterpret_cast<std::uintptr_t>(k.b));
-    }
-  };
   struct Pair {
+    const Collider* lo;  // the key, without order
+    const Collider* hi;
     Ref<Collider> a, b;
     ContactKind kind;
     std::uint64_t seen;
   };
-  std::unordered_map<Key, Pair, KeyHash> pairs_;
+  // A flat list: a level has tens of touching pairs, and a kept list stops allocating once
+  // it has held the most of them.
+  std::vector<Pair> pairs_;
   std::uint64_t scan_ = 0;
 };
 

@@ -63,8 +63,9 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Rigidbody*, std::unique_ptr<Entry>> bodies;
   std::unordered_map<const Collider*, std::unique_ptr<Entry>> solos;
   std::unordered_map<const Collider*, Entry*> placed;
-  std::vector<Ref<Collider>> pending;
+  std::vector<Ref<Collider>> pending, placing;
   ContactPairs pairs;
+  std::vector<ContactEvent> events;  // of one step; kept, so steps stop allocating
 
   Entry* body_entry(const Rigidbody* rb) {
     auto it = bodies.find(rb);
@@ -206,16 +207,23 @@ struct PhysicsWorld::Impl {
 
   // ---- the step ------------------------------------------------------------------------
 
-  void sync() {
-    auto list = std::move(pending);
-    pending.clear();
-    for (auto& r : list) {
+  // Returns whether anything joined or changed shape: new Bullet objects, a start.
+  bool sync() {
+    bool changed = false;
+    placing.swap(pending);
+    for (auto& r : placing) {
       Collider* c = r.get();
       if (!c || !c->is_live() || !c->has_shape() || placed.count(c)) continue;
       place(*c);
+      changed = true;
     }
+    placing.clear();
     for (auto& [rb, e] : bodies)
-      if (e->dirty) rebuild_body(*e);
+      if (e->dirty) {
+        rebuild_body(*e);
+        changed = true;
+      }
+    return changed;
   }
 
   // Kinematic bodies and riding triggers follow their objects; a dynamic body whose object
@@ -308,6 +316,7 @@ struct PhysicsWorld::Impl {
 // ---- PhysicsWorld ---------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  impl_->events.reserve(ContactPairs::kTypicalPairs);
   impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
   impl_->dynamics.setForceUpdateAllAabbs(false);
   world_.add_stage(this);
@@ -344,14 +353,14 @@ void PhysicsWorld::fixed_update(World& w) {
 
 void PhysicsWorld::step() {
   Impl& m = *impl_;
-  m.sync();
+  if (m.sync()) world_.note_start();
   m.take_poses();
   m.dynamics.stepSimulation(kStep, 0, kStep);
   m.give_poses();
   ++steps_;
-  std::vector<ContactEvent> events;
-  m.scan(events);
-  for (auto& e : events) {
+  m.events.clear();
+  m.scan(m.events);
+  for (const auto& e : m.events) {
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     // An earlier report may have switched one of them off: it left the world silently.

@@ -485,29 +485,30 @@ void Store::set_int(std::string_view key, int value) {
     cache_.emplace(std::string(key), value);
   else
     it->second = value;
-  auto p = pending_.find(key);
-  if (p == pending_.end())
-    pending_.emplace(std::string(key), value);
-  else
-    p->second = value;
+  queue(key, value);
+}
+
+void Store::queue(std::string_view key, std::optional<int> value) {
+  auto p = writes_.find(key);
+  if (p == writes_.end()) p = writes_.emplace(std::string(key), Write{}).first;
+  p->second.value = value;
+  if (!p->second.due) ++due_;
+  p->second.due = true;
 }
 
 void Store::delete_key(std::string_view key) {
   auto it = cache_.find(key);
   if (it == cache_.end()) return;
   cache_.erase(it);
-  auto p = pending_.find(key);
-  if (p == pending_.end())
-    pending_.emplace(std::string(key), std::nullopt);
-  else
-    p->second = std::nullopt;
+  queue(key, std::nullopt);
 }
 
 // Earlier writes of the frame are dropped: the wipe runs first in the commit and covers them.
 void Store::delete_all() {
   if (cache_.empty()) return;
   cache_.clear();
-  pending_.clear();
+  writes_.clear();
+  due_ = 0;
   wipe_pending_ = true;
 }
 
@@ -518,7 +519,7 @@ void Store::end_frame() { commit(false); }
 void Store::save() { commit(false); }
 
 bool Store::commit(bool closing) {
-  if (pending_.empty() && !wipe_pending_) return true;
+  if (due_ == 0 && !wipe_pending_) return true;
   auto run = [](sqlite3_stmt* s) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -526,8 +527,10 @@ bool Store::commit(bool closing) {
   };
   bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok && wipe_pending_) ok = run(wipe_);
-  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
-    const auto& [key, value] = *it;
+  for (auto it = writes_.begin(); ok && it != writes_.end(); ++it) {
+    const auto& [key, write] = *it;
+    if (!write.due) continue;
+    const std::optional<int>& value = write.value;
     sqlite3_stmt* s = value ? put_ : erase_;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (value) sqlite3_bind_int(s, 2, *value);
@@ -546,7 +549,8 @@ bool Store::commit(bool closing) {
   }
   if (failing_) Log::info("settings store " + path_.string() + " is saving again");
   failing_ = false;
-  pending_.clear();
+  for (auto& [key, write] : writes_) write.due = false;
+  due_ = 0;
   wipe_pending_ = false;
   return true;
 }

@@ -51,7 +51,15 @@ class Store {
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* wipe_ = nullptr;
   std::map<std::string, int, std::less<>> cache_;
-  std::map<std::string, std::optional<int>, std::less<>> pending_;  // nullopt: delete
+  // Every key written since the store opened, so writing a key again allocates nothing;
+  // `due` marks the ones the next commit writes.
+  struct Write {
+    std::optional<int> value;  // nullopt: delete
+    bool due = false;
+  };
+  void queue(std::string_view key, std::optional<int> value);
+  std::map<std::string, Write, std::less<>> writes_;
+  std::size_t due_ = 0;
   bool wipe_pending_ = false;
   bool failing_ = false;
 };
