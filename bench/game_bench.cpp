@@ -29,7 +29,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kMenuScene = "MainMenu";
-constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
 constexpr int kLoadRepeats = 20;
 constexpr int kBootRepeats = 10;
 const std::string kFrameSymbol = "br::World::frame(";
