@@ -32,9 +32,9 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-uniform mat4 u_model;
+layout(location = 4) in mat4 i_model;   // per instance: locations 4 to 7
+layout(location = 8) in mat3 i_normal;  // per instance: locations 8 to 10
 uniform mat4 u_view_projection;
-uniform mat3 u_normal;
 uniform vec4 u_uv_transform;
 uniform vec4 u_color;
 uniform int u_emissive;
@@ -51,8 +51,8 @@ flat out float v_tinted;  // 1 where the material's texture applies; a part is o
 out vec3 v_eye_offset;
 #endif
 void main() {
-  vec4 w = u_model * vec4(a_pos, 1.0);
-  vec3 n = normalize(u_normal * a_normal);
+  vec4 w = i_model * vec4(a_pos, 1.0);
+  vec3 n = normalize(i_normal * a_normal);
   vec3 light = u_emissive != 0 ? vec3(1.0) : u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0);
   bool tinted = a_color.a > 0.5;
   vec4 base = tinted ? vec4(u_color.rgb * a_color.rgb, u_color.a) : vec4(a_color.rgb, 1.0);
@@ -231,6 +231,7 @@ bool GlRenderer::init(std::string& error) {
     release();
     return false;
   }
+  glGenBuffers(1, &instance_vbo_);
   std::vector<const MeshData*> uploads;
   for (auto name : builtin_mesh_names()) {
     uploads.push_back(builtin_mesh(name));
@@ -257,6 +258,12 @@ bool GlRenderer::init(std::string& error) {
     attr(1, 3, offsetof(MeshVertex, nx));
     attr(2, 2, offsetof(MeshVertex, u));
     attr(3, 4, offsetof(MeshVertex, r));
+    // The per-instance pose comes from the instance buffer; draw_items points it per batch.
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    for (unsigned loc = 4; loc <= 10; ++loc) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribDivisor(loc, 1);
+    }
     g.count = static_cast<int>(data->indices.size());
     meshes_[data] = g;
   }
@@ -297,6 +304,8 @@ void GlRenderer::release() {
     if (t) glDeleteTextures(1, &t), t = 0;
   if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
   empty_vao_ = 0;
+  if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
+  instance_vbo_ = 0;
   for (Program& p : mesh_programs_) {
     if (p.id) glDeleteProgram(p.id);
     p = {};
@@ -341,14 +350,14 @@ void GlRenderer::draw(const World& world, int width, int height, double seconds)
     uniform(p["u_ambient"], view_.ambient);
     glUniform1i(p["u_texture"], 0);
   }
-  draw_items(view_.opaque);
+  draw_items(view_.opaque, true);
 
   draw_sky();
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  draw_items(view_.transparent);
+  draw_items(view_.transparent, false);
   draw_particles(seconds);
 
   glDepthMask(GL_TRUE);
@@ -359,25 +368,58 @@ void GlRenderer::draw(const World& world, int width, int height, double seconds)
   glUseProgram(0);
 }
 
-void GlRenderer::draw_items(const std::vector<DrawItem>& items) {
+void GlRenderer::draw_items(const std::vector<DrawItem>& items, bool batched) {
+  // Batches of one mesh and material each draw as one instanced call: a software renderer
+  // pays for every call. Opaque batches go nearest first, front to back inside; transparent
+  // items stay one a batch, back to front.
+  batches_.clear();
+  batch_of_.clear();
+  for (const DrawItem& item : items) {
+    std::size_t b = batches_.size();
+    if (batched)
+      for (std::size_t k = 0; k < batches_.size(); ++k)
+        if (batches_[k].mesh == item.mesh && batches_[k].material == item.material) b = k;
+    if (b == batches_.size()) batches_.push_back({item.mesh, item.material, item.texture, 0, 0, 0});
+    ++batches_[b].count;
+    batch_of_.push_back(b);
+  }
+  // Rows in batch order, the depth order kept inside each batch.
+  std::size_t first = 0;
+  for (Batch& b : batches_) b.first = b.next = first, first += b.count;
+  instances_.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Instance& in = instances_[batches_[batch_of_[i]].next++];
+    std::copy(items[i].model.m.begin(), items[i].model.m.end(), in.model.begin());
+    std::copy(items[i].normal.begin(), items[i].normal.end(), in.normal.begin());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
+
   glActiveTexture(GL_TEXTURE0);
   const Program* bound = nullptr;
-  for (const DrawItem& item : items) {
-    auto it = meshes_.find(item.mesh);
+  for (const Batch& batch : batches_) {
+    auto it = meshes_.find(batch.mesh);
     if (it == meshes_.end()) continue;
-    // Items stay in depth order, so the program changes only where a textured item
-    // follows a plain one.
-    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant_ | (item.texture > 0 ? kTextured : 0))];
+    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant_ | (batch.texture > 0 ? kTextured : 0))];
     if (bound != &p) glUseProgram(p.id), bound = &p;
-    const Material& m = *item.material;
-    glUniformMatrix4fv(p["u_model"], 1, GL_FALSE, item.model.m.data());
-    glUniformMatrix3fv(p["u_normal"], 1, GL_FALSE, item.normal.data());
+    const Material& m = *batch.material;
     glUniform4f(p["u_uv_transform"], m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y);
     glUniform4f(p["u_color"], m.color.r, m.color.g, m.color.b, m.color.a);
-    if (item.texture > 0) glBindTexture(GL_TEXTURE_2D, textures_[static_cast<std::size_t>(item.texture)]);
+    if (batch.texture > 0) glBindTexture(GL_TEXTURE_2D, textures_[static_cast<std::size_t>(batch.texture)]);
     glUniform1i(p["u_emissive"], m.emissive ? 1 : 0);
     glBindVertexArray(it->second.vao);
-    glDrawElements(GL_TRIANGLES, it->second.count, GL_UNSIGNED_INT, nullptr);
+    // GL 3.3 has no base instance: the batch's rows are found by the attributes' offset.
+    const std::size_t base = batch.first * sizeof(Instance);
+    for (unsigned col = 0; col < 4; ++col) {
+      glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(base + offsetof(Instance, model) + col * 4 * sizeof(float)));
+    }
+    for (unsigned col = 0; col < 3; ++col) {
+      glVertexAttribPointer(8 + col, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(base + offsetof(Instance, normal) + col * 3 * sizeof(float)));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, it->second.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
   }
 }
 

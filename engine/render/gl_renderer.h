@@ -38,7 +38,8 @@ class GlRenderer {
     std::map<std::string, int, std::less<>> at;
     int operator[](std::string_view name) const;
   };
-  void draw_items(const std::vector<DrawItem>& items);
+  // `batched`: items of one mesh and material may draw together (opaque ones).
+  void draw_items(const std::vector<DrawItem>& items, bool batched);
   void draw_particles(double seconds);
   void draw_sky();
   void set_frame_uniforms(const Program& p);
@@ -51,6 +52,22 @@ class GlRenderer {
   std::map<const MeshData*, GpuMesh> meshes_;
   std::array<unsigned, kTextureNames.size()> textures_{};  // [0] unused: no texture
   unsigned empty_vao_ = 0;
+  // One row per drawn item: its model and normal matrices, as the mesh shader reads them.
+  struct Instance {
+    std::array<float, 16> model;
+    std::array<float, 9> normal;
+  };
+  struct Batch {
+    const MeshData* mesh;
+    const Material* material;
+    int texture;
+    std::size_t first, count, next;  // rows in instances_; next: the one to fill
+  };
+  // Kept between frames, so drawing allocates nothing once they have grown.
+  std::vector<Batch> batches_;
+  std::vector<std::size_t> batch_of_;
+  std::vector<Instance> instances_;
+  unsigned instance_vbo_ = 0;
   SceneView view_;
   std::set<std::string> warned_;
   bool ready_ = false;

@@ -74,7 +74,7 @@ class Builder {
   // Radius 0.5; `stretch` > 0 splits it at the equator into a capsule of that extra height.
   // `stacks` is even.
   void sphere(const Place& p, Paint paint, float stretch = 0, int slices = 16, int stacks = 10) {
-    if (coarse_) slices = std::max(6, slices / 2), stacks = std::max(4, stacks / 4 * 2);
+    if (coarse_) slices = std::max(5, slices / 2), stacks = 4;
     begin();
     std::vector<std::pair<float, float>> rings;  // polar angle, y shift
     for (int i = 0; i <= stacks; ++i) {
@@ -92,14 +92,20 @@ class Builder {
       }
     }
     const auto row = static_cast<std::uint32_t>(slices + 1);
-    for (std::uint32_t r = 0; r + 1 < rings.size(); ++r)
-      for (std::uint32_t s = 0; s + 1 < row; ++s) quad(r * row + s, r * row + s + 1, (r + 1) * row + s + 1, (r + 1) * row + s);
+    const auto last = static_cast<std::uint32_t>(rings.size() - 2);
+    for (std::uint32_t r = 0; r <= last; ++r)
+      for (std::uint32_t s = 0; s + 1 < row; ++s) {
+        const std::uint32_t a = r * row + s, b = a + 1, c = b + row, d = a + row;
+        // At the poles one corner pair is a single point: one triangle there, not two.
+        if (r > 0) tri(a, b, c);
+        if (r < last) tri(a, c, d);
+      }
     end(p);
   }
 
   // Radius 0.5, height 1, along y, capped.
   void cylinder(const Place& p, Paint paint, int slices) {
-    if (coarse_) slices = std::max(6, slices / 2);
+    if (coarse_) slices = std::max(5, slices / 2);
     const auto n_slices = static_cast<std::uint32_t>(slices);
     begin();
     for (int s = 0; s <= slices; ++s) {
@@ -202,12 +208,19 @@ MeshData make_building(bool coarse) {
   const Quat upright = Quat::axis_angle({1, 0, 0}, 90);
   for (int side = 0; side < 4; ++side) {
     Quat turn = Quat::axis_angle({0, 1, 0}, 90.0f * static_cast<float>(side));
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < 4; ++row) {
+      const float y = 2.0f + 2.6f * static_cast<float>(row);
+      // Far away a row of windows is a band of glass of the same area.
+      if (coarse && !(side == 0 && row == 0)) {
+        b.plane({turn.rotate({0, y, 4.02f}), {3.9f, 1, 1.4f}, turn * upright}, kGlass);
+        continue;
+      }
       for (int col = -1; col <= 1; ++col) {
         if (side == 0 && row == 0 && col == 0) continue;
-        Vec3 at = turn.rotate({2.4f * static_cast<float>(col), 2.0f + 2.6f * static_cast<float>(row), 4.02f});
+        Vec3 at = turn.rotate({2.4f * static_cast<float>(col), y, 4.02f});
         b.plane({at, {1.3f, 1, 1.4f}, turn * upright}, kGlass);
       }
+    }
   }
   b.plane({{0, 1.1f, 4.02f}, {1.4f, 1, 2.2f}, upright}, kTrim);
   b.box({{0, 6, 0}, {8, 12, 8}}, kTinted);
