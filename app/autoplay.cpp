@@ -38,19 +38,28 @@ constexpr double kSeatedPause = 1.5;    // wait this long after the last passeng
 constexpr double kEngineWait = 3.5;     // boarding walkers restart the engine 3 s after sitting
 
 // Hears what the bus drives into, beside the registry's own reactions on the same object.
+// It only notes what it heard; the player reports it between frames, so the game's frames
+// do none of the player's work.
 class RouteWatcher : public Script {
  public:
-  std::function<void(const std::string&)> report;
+  enum class What { marker, opens, barrier, hurdle };
+  struct Heard {
+    What what;
+    Ref<Object> object;
+  };
+  std::vector<Heard> heard;
+
+  RouteWatcher() { heard.reserve(64); }
 
   void on_trigger_enter(Collider& other) override {
-    const Object& o = other.object();
-    if (PlayerCollisionControl::reacts_to(o.tag())) report(o.tag() + " (" + o.name() + ")");
-    else if (o.name() == "CityDoor" || o.name() == "BarrierGate") report(o.name() + " opens");
+    Object& o = other.object();
+    if (PlayerCollisionControl::reacts_to(o.tag())) heard.push_back({What::marker, Ref<Object>(&o)});
+    else if (o.name() == "CityDoor" || o.name() == "BarrierGate") heard.push_back({What::opens, Ref<Object>(&o)});
   }
   void on_collision_enter(Collider& other) override {
-    const Object& o = other.object();
-    if (o.tag() == "Barrier") report("barrier hit (" + o.name() + ")");
-    else if (o.get_component<Hurdle>()) report("hurdle hit");
+    Object& o = other.object();
+    if (o.tag() == "Barrier") heard.push_back({What::barrier, Ref<Object>(&o)});
+    else if (o.get_component<Hurdle>()) heard.push_back({What::hurdle, Ref<Object>(&o)});
   }
 };
 
@@ -91,7 +100,24 @@ class Autoplay {
   void say(const std::string& line) { std::cout << fmt::format("[{:7.2f}] {}\n", now() - level_start_, line); }
   void frame() {
     rt_.frame();
+    report_route_events();
     if (after_frame_) after_frame_();
+  }
+
+  void report_route_events() {
+    RouteWatcher* watcher = watcher_.get();
+    if (!watcher) return;
+    for (const RouteWatcher::Heard& h : watcher->heard) {
+      const Object* o = h.object.get();
+      const std::string name = o ? o->name() : "gone";
+      switch (h.what) {
+        case RouteWatcher::What::marker: say("route event: " + (o ? o->tag() : "?") + " (" + name + ")"); break;
+        case RouteWatcher::What::opens: say("route event: " + name + " opens"); break;
+        case RouteWatcher::What::barrier: say("route event: barrier hit (" + name + ")"); break;
+        case RouteWatcher::What::hurdle: say("route event: hurdle hit"); break;
+      }
+    }
+    watcher->heard.clear();
   }
   bool in_scene(const char* name) const { return rt_.scenes().active_name() == name; }
 
@@ -208,8 +234,7 @@ class Autoplay {
     pilot.cruise_speed = 50;
     pilot.set_route(std::move(waypoints));
     pilot_ = &pilot;
-    RouteWatcher& watcher = bus.add_component<RouteWatcher>();
-    watcher.report = [this](const std::string& e) { say("route event: " + e); };
+    watcher_ = &bus.add_component<RouteWatcher>();
     vehicle_ = bus.get_component<VehicleController>();
     body_ = bus.get_component<Rigidbody>();
     for (const auto& root : world().roots())
@@ -326,6 +351,7 @@ class Autoplay {
   bool failed_ = false, boarding_ = false;
   double ended_at_ = -1, last_walk_ = -100, engine_off_since_ = -1, objective_closed_at_ = -100;
   Ref<Autopilot> pilot_;
+  Ref<RouteWatcher> watcher_;
   Ref<VehicleController> vehicle_;
   Ref<Rigidbody> body_;
   std::vector<Ref<PassengerWalker>> walkers_;
