@@ -136,46 +136,49 @@ class FrameCycle {
   Clock::time_point last_end_ = Clock::now();
 };
 
+// Opens the window and runs `body` with it and its frame cycle; 2 when it does not open.
+template <typename Body>
+int in_window(Runtime& rt, const WindowOptions& options, Body body) {
+  GameWindow window(rt, options);
+  std::string error;
+  if (!window.open(error)) {
+    std::cerr << "busroute: " << error << "\n";
+    return 2;
+  }
+  FrameCycle cycle(rt, window, options);
+  return body(window, cycle);
+}
+
 }  // namespace
 
 int run_window(Runtime& rt, const WindowOptions& options) {
-  GameWindow window(rt, options);
-  std::string error;
-  if (!window.open(error)) {
-    std::cerr << "busroute: " << error << "\n";
-    return 2;
-  }
-  FrameCycle cycle(rt, window, options);
-  auto last = Clock::now();
-  for (bool first = true; !rt.world().quit_requested(); first = false) {
-    const auto begin = Clock::now();
-    if (!window.poll()) break;
-    rt.frame(first ? 1.0 / 60 : std::chrono::duration<double>(begin - last).count());
-    last = begin;
-    cycle.after_frame(true);
-    if (cycle.done()) break;
-  }
-  return cycle.finish();
+  return in_window(rt, options, [&](GameWindow& window, FrameCycle& cycle) {
+    auto last = Clock::now();
+    for (bool first = true; !rt.world().quit_requested(); first = false) {
+      const auto begin = Clock::now();
+      if (!window.poll()) break;
+      rt.frame(first ? 1.0 / 60 : std::chrono::duration<double>(begin - last).count());
+      last = begin;
+      cycle.after_frame(true);
+      if (cycle.done()) break;
+    }
+    return cycle.finish();
+  });
 }
 
 int run_autoplay_in_window(Runtime& rt, const WindowOptions& options, int mode, int level, int car) {
-  GameWindow window(rt, options);
-  std::string error;
-  if (!window.open(error)) {
-    std::cerr << "busroute: " << error << "\n";
-    return 2;
-  }
-  FrameCycle cycle(rt, window, options);
-  // The autopilot runs the frames at its fixed frame time; the window shows each one and
-  // times those of the level.
-  const int played = run_autoplay(rt, mode, level, car, [&] {
-    if (!window.poll()) rt.world().request_quit();
-    cycle.after_frame(rt.scenes().active_name() == kGameplayScene);
-    if (cycle.done()) rt.world().request_quit();
+  return in_window(rt, options, [&](GameWindow& window, FrameCycle& cycle) {
+    // The autopilot runs the frames at its fixed frame time; the window shows each one and
+    // times those of the level.
+    const int played = run_autoplay(rt, mode, level, car, [&] {
+      if (!window.poll()) rt.world().request_quit();
+      cycle.after_frame(rt.scenes().active_name() == kGameplayScene);
+      if (cycle.done()) rt.world().request_quit();
+    });
+    const int shown = cycle.finish();
+    // Stopped for a finished screenshot or benchmark: the level's result does not count.
+    return cycle.done() || shown != 0 ? shown : played;
   });
-  const int shown = cycle.finish();
-  // Stopped for a finished screenshot or benchmark: the level's result does not count.
-  return cycle.done() || shown != 0 ? shown : played;
 }
 
 void add_window_commands(Console& console, GameWindow& window) {
