@@ -153,14 +153,10 @@ struct LevelResult {
   std::size_t steady = 0, starting = 0;
   std::size_t steady_allocating = 0;    // frames in which the game allocated
   std::size_t steady_bullet_only = 0;   // frames in which only Bullet's own step did
-  std::size_t steady_player_only = 0;   // frames in which only the autopilot player's watcher did
   std::uint64_t steady_allocations = 0, bullet_allocations = 0, starting_allocations = 0;
   bench::alloc::SiteTally sites, bullet_sites;
 };
 
-// The autopilot player's own watcher hears route events inside the frame and builds its
-// report lines there; that is the bench's cost, not the game's.
-const std::vector<std::string> kPlayerCode = {"RouteWatcher", "Autoplay::"};
 // Inside its step Bullet grows scratch arrays (a compound body's child algorithms and
 // manifold lists when a new pair starts touching); that is the library's, reported apart.
 const std::vector<std::string> kBulletStep = {"btDiscreteDynamicsWorld::stepSimulation"};
@@ -216,7 +212,6 @@ LevelResult play(int mode, int level, int car, bench::alloc::Symbols& symbols) {
     // Allocations past the kept stacks are counted as the game's.
     std::uint64_t game = f.allocations - f.sites.size(), bullet = 0;
     for (const auto& site : f.sites) {
-      if (symbols.mentions(site, kPlayerCode, kFrameSymbol)) continue;
       const bool in_bullet = symbols.mentions(site, kBulletStep, kFrameSymbol);
       ++(in_bullet ? bullet : game);
       (in_bullet ? r.bullet_sites : r.sites).add(symbols.stack(site, kFrameSymbol, kStackShown), site.size);
@@ -225,7 +220,6 @@ LevelResult play(int mode, int level, int car, bench::alloc::Symbols& symbols) {
     r.bullet_allocations += bullet;
     if (game) ++r.steady_allocating;
     else if (bullet) ++r.steady_bullet_only;
-    else ++r.steady_player_only;
   }
   return r;
 }
@@ -342,9 +336,9 @@ int main(int argc, char** argv) {
   std::printf("steady: frames that started nothing new; alloc'd: how many of those the game allocated in (goal 0)\n");
   for (const auto& r : levels)
     std::printf("mode %d: %llu allocations by the game in %zu steady frames; %llu by Bullet's step alone in %zu of them; "
-                "%zu with only the autopilot player's watcher allocating; %llu allocations in %zu frames that started something\n",
+                "%llu allocations in %zu frames that started something\n",
                 r.mode, static_cast<unsigned long long>(r.steady_allocations), r.steady,
-                static_cast<unsigned long long>(r.bullet_allocations), r.steady_bullet_only, r.steady_player_only,
+                static_cast<unsigned long long>(r.bullet_allocations), r.steady_bullet_only,
                 static_cast<unsigned long long>(r.starting_allocations), r.starting);
 
   std::printf("\nScene loads, %d times each into a booted game (load_now: file, build, wake; then the first frame)\n", kLoadRepeats);

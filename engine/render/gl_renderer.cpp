@@ -341,9 +341,8 @@ void GlRenderer::draw(const World& world, int width, int height, double seconds)
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  fog_variant_ = view_.fog && view_.fog_density > 0 ? kFogged : 0;
   for (int textured : {0, kTextured}) {
-    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant_ | textured)];
+    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant() | textured)];
     glUseProgram(p.id);
     set_frame_uniforms(p);
     uniform(p["u_light_dir"], view_.light_direction);
@@ -402,7 +401,7 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, bool batched) {
   for (const Batch& batch : batches_) {
     auto it = meshes_.find(batch.mesh);
     if (it == meshes_.end()) continue;
-    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant_ | (batch.texture > 0 ? kTextured : 0))];
+    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant() | (batch.texture > 0 ? kTextured : 0))];
     if (bound != &p) glUseProgram(p.id), bound = &p;
     const Material& m = *batch.material;
     glUniform4f(p["u_uv_transform"], m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y);

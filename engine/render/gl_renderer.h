@@ -47,7 +47,7 @@ class GlRenderer {
 
   static constexpr int kTextured = 1, kFogged = 2;  // mesh shader variant bits
   std::array<Program, 4> mesh_programs_;
-  int fog_variant_ = 0;  // kFogged when this frame has fog
+  int fog_variant() const { return view_.fog && view_.fog_density > 0 ? kFogged : 0; }
   Program particle_program_, sky_program_;
   std::map<const MeshData*, GpuMesh> meshes_;
   std::array<unsigned, kTextureNames.size()> textures_{};  // [0] unused: no texture

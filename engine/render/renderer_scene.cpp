@@ -97,13 +97,14 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
   v.eye = co.position();
   v.far_clip = std::max(g.camera->far_clip, g.camera->near_clip + 0.01f);
   v.view = Mat4::view(v.eye, co.rotation());
-  v.projection = Mat4::perspective(std::clamp(g.camera->field_of_view, 1.0f, 179.0f), aspect > 0 ? aspect : 1,
+  const float fov = std::clamp(g.camera->field_of_view, 1.0f, 179.0f);
+  v.projection = Mat4::perspective(fov, aspect > 0 ? aspect : 1,
                                    std::max(g.camera->near_clip, 0.001f), v.far_clip);
   v.view_projection = v.projection * v.view;
   const Frustum frustum(v.view_projection);
   // Below this fraction of the screen's half height a mesh's coarse build looks the same.
   constexpr float kCoarseBelow = 0.08f;
-  const float tan_half_fov = std::tan(std::clamp(g.camera->field_of_view, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180);
+  const float tan_half_fov = std::tan(fov * 0.5f * 3.14159265f / 180);
   // Beyond this the fog lets through less than one step of an 8-bit colour: whatever lies
   // wholly past it would be drawn in the fog's colour, which the sky's horizon already is.
   const float kFogOpaque = 2.355f;  // sqrt(ln 256)
