@@ -13,20 +13,23 @@ namespace br {
 namespace {
 
 // Lighting is worked out per vertex: a software renderer pays for every fragment
-// instruction, and the shapes here are flat-faced or smooth enough not to show it. Fog is
-// per fragment, from the offset to the eye (exact under interpolation, unlike a distance),
-// since one ground quad can reach from under the camera to the horizon.
+// instruction, and the shapes here are flat-faced or smooth enough not to show it. So is
+// fog for everything small next to its reach; the rest (a ground tile reaching from under
+// the camera to the horizon) takes it per fragment, from the offset to the eye, which is
+// exact under interpolation, unlike a distance.
 // Exponential-squared fog: exp(-(density * distance)^2) needs no square root.
 constexpr const char* kFogGlsl = R"(
 uniform float u_fog_density;
+uniform vec3 u_fog_color;
 float fog_factor(vec3 eye_offset) {
   return exp(-u_fog_density * u_fog_density * dot(eye_offset, eye_offset));
 }
 )";
 
-// The mesh shaders are compiled in four variants, with and without TEXTURED and FOG: a
-// software renderer pays for a texture fetch or the fog on every fragment of a shader that
-// has them, even where a branch would skip them.
+// The mesh shaders are compiled in six variants: with or without TEXTURED, and with no
+// fog, VERTEX_FOG or FRAGMENT_FOG. A software renderer pays for a texture fetch or the fog
+// on every fragment of a shader that has them, even where a branch would skip them.
+// Alpha is one per part, so it needs no interpolation.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -42,12 +45,16 @@ uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
-out vec4 v_lit;  // colour times light, and alpha
+out vec3 v_lit;  // colour times light
+flat out float v_alpha;
 #ifdef TEXTURED
 out vec2 v_uv;
 flat out float v_tinted;  // 1 where the material's texture applies; a part is one paint
 #endif
-#ifdef FOG
+#if defined(VERTEX_FOG) && defined(TEXTURED)
+out float v_fog;
+#endif
+#ifdef FRAGMENT_FOG
 out vec3 v_eye_offset;
 #endif
 void main() {
@@ -56,12 +63,20 @@ void main() {
   vec3 light = u_emissive != 0 ? vec3(1.0) : u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0);
   bool tinted = a_color.a > 0.5;
   vec4 base = tinted ? vec4(u_color.rgb * a_color.rgb, u_color.a) : vec4(a_color.rgb, 1.0);
-  v_lit = vec4(base.rgb * light, base.a);
+  v_lit = min(base.rgb * light, vec3(1.0));
+  v_alpha = base.a;
 #ifdef TEXTURED
   v_tinted = tinted ? 1.0 : 0.0;
   v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
 #endif
-#ifdef FOG
+#ifdef VERTEX_FOG
+#ifdef TEXTURED
+  v_fog = fog_factor(w.xyz - u_eye);
+#else
+  v_lit = mix(u_fog_color, v_lit, fog_factor(w.xyz - u_eye));
+#endif
+#endif
+#ifdef FRAGMENT_FOG
   v_eye_offset = w.xyz - u_eye;
 #endif
   gl_Position = u_view_projection * w;
@@ -69,26 +84,32 @@ void main() {
 )";
 
 constexpr const char* kMeshFragment = R"(
-in vec4 v_lit;
+in vec3 v_lit;
+flat in float v_alpha;
 #ifdef TEXTURED
 in vec2 v_uv;
 flat in float v_tinted;
 uniform sampler2D u_texture;
 #endif
-#ifdef FOG
+#if defined(VERTEX_FOG) && defined(TEXTURED)
+in float v_fog;
+#endif
+#ifdef FRAGMENT_FOG
 in vec3 v_eye_offset;
-uniform vec3 u_fog_color;
 #endif
 out vec4 o_color;
 void main() {
-  vec3 c = min(v_lit.rgb, vec3(1.0));
+  vec3 c = v_lit;
 #ifdef TEXTURED
   c *= mix(1.0, texture(u_texture, v_uv).r, v_tinted);
 #endif
-#ifdef FOG
+#if defined(VERTEX_FOG) && defined(TEXTURED)
+  c = mix(u_fog_color, c, v_fog);
+#endif
+#ifdef FRAGMENT_FOG
   c = mix(u_fog_color, c, fog_factor(v_eye_offset));
 #endif
-  o_color = vec4(c, v_lit.a);
+  o_color = vec4(c, v_alpha);
 }
 )";
 
@@ -151,67 +172,10 @@ out vec4 o_color;
 void main() { o_color = vec4(v_color, 1.0); }
 )";
 
-unsigned compile(GLenum kind, const std::string& source, std::string& error) {
-  unsigned s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  int ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-bool link(const std::string& vs, const std::string& fs, std::map<std::string, int, std::less<>>& at, unsigned& id,
-          std::string& error) {
-  unsigned v = compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return false;
-  unsigned f = compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return false;
-  }
-  id = glCreateProgram();
-  glAttachShader(id, v);
-  glAttachShader(id, f);
-  glLinkProgram(id);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  int ok = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(id, sizeof log, nullptr, log);
-    error = std::string("shader program does not link: ") + log;
-    return false;
-  }
-  int count = 0;
-  glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
-  for (int i = 0; i < count; ++i) {
-    char name[128];
-    int size = 0;
-    GLenum type = 0;
-    glGetActiveUniform(id, static_cast<unsigned>(i), sizeof name, nullptr, &size, &type, name);
-    at[name] = glGetUniformLocation(id, name);
-  }
-  return true;
-}
-
 void uniform(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 void uniform(int loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
 
 }  // namespace
-
-int GlRenderer::Program::operator[](std::string_view name) const {
-  auto it = at.find(name);
-  return it == at.end() ? -1 : it->second;  // -1: optimised away; GL ignores it
-}
 
 GlRenderer::~GlRenderer() { release(); }
 
@@ -220,14 +184,15 @@ bool GlRenderer::init(std::string& error) {
   for (std::size_t v = 0; v < mesh_programs_.size(); ++v) {
     std::string variant = head;
     if (v & kTextured) variant += "#define TEXTURED\n";
-    if (v & kFogged) variant += "#define FOG\n";
-    if (!link(variant + kMeshVertex, variant + kMeshFragment, mesh_programs_[v].at, mesh_programs_[v].id, error)) {
+    if (v / kFogStep == kVertexFog) variant += "#define VERTEX_FOG\n";
+    if (v / kFogStep == kFragmentFog) variant += "#define FRAGMENT_FOG\n";
+    if (!mesh_programs_[v].link(variant + kMeshVertex, variant + kMeshFragment, error)) {
       release();
       return false;
     }
   }
-  if (!link(head + kParticleVertex, kParticleFragment, particle_program_.at, particle_program_.id, error) ||
-      !link(kSkyVertex, kSkyFragment, sky_program_.at, sky_program_.id, error)) {
+  if (!particle_program_.link(head + kParticleVertex, kParticleFragment, error) ||
+      !sky_program_.link(kSkyVertex, kSkyFragment, error)) {
     release();
     return false;
   }
@@ -307,18 +272,13 @@ void GlRenderer::release() {
   empty_vao_ = 0;
   if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
   instance_vbo_ = 0;
-  for (Program& p : mesh_programs_) {
-    if (p.id) glDeleteProgram(p.id);
-    p = {};
-  }
-  for (Program* p : {&particle_program_, &sky_program_}) {
-    if (p->id) glDeleteProgram(p->id);
-    *p = {};
-  }
+  for (GlProgram& p : mesh_programs_) p.release();
+  particle_program_.release();
+  sky_program_.release();
   ready_ = false;
 }
 
-void GlRenderer::set_frame_uniforms(const Program& p) {
+void GlRenderer::set_frame_uniforms(const GlProgram& p) {
   glUniformMatrix4fv(p["u_view_projection"], 1, GL_FALSE, view_.view_projection.m.data());
   uniform(p["u_eye"], view_.eye);
   glUniform1f(p["u_fog_density"], view_.fog ? view_.fog_density : 0.0f);
@@ -329,7 +289,8 @@ void GlRenderer::draw(const World& world, int width, int height, double seconds)
   view_ = collect_scene(world, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f, warned_);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
+  const Color clear = ready_ && view_.camera ? horizon() : Color{0, 0, 0, 1};
+  glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ready_ || !view_.camera) return;
 
@@ -341,8 +302,7 @@ void GlRenderer::draw(const World& world, int width, int height, double seconds)
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  for (int textured : {0, kTextured}) {
-    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant() | textured)];
+  for (const GlProgram& p : mesh_programs_) {
     glUseProgram(p.id);
     set_frame_uniforms(p);
     uniform(p["u_light_dir"], view_.light_direction);
@@ -378,8 +338,11 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, bool batched) {
     std::size_t b = batches_.size();
     if (batched)
       for (std::size_t k = 0; k < batches_.size(); ++k)
-        if (batches_[k].mesh == item.mesh && batches_[k].material == item.material) b = k;
-    if (b == batches_.size()) batches_.push_back({item.mesh, item.material, item.texture, 0, 0, 0});
+        if (batches_[k].mesh == item.mesh && batches_[k].material == item.material &&
+            batches_[k].fog_per_fragment == item.fog_per_fragment)
+          b = k;
+    if (b == batches_.size())
+      batches_.push_back({item.mesh, item.material, item.texture, item.fog_per_fragment, 0, 0, 0});
     ++batches_[b].count;
     batch_of_.push_back(b);
   }
@@ -397,11 +360,12 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, bool batched) {
                GL_STREAM_DRAW);
 
   glActiveTexture(GL_TEXTURE0);
-  const Program* bound = nullptr;
+  const GlProgram* bound = nullptr;
   for (const Batch& batch : batches_) {
     auto it = meshes_.find(batch.mesh);
     if (it == meshes_.end()) continue;
-    const Program& p = mesh_programs_[static_cast<std::size_t>(fog_variant() | (batch.texture > 0 ? kTextured : 0))];
+    const int fog = !fogged() ? kNoFog : batch.fog_per_fragment ? kFragmentFog : kVertexFog;
+    const GlProgram& p = mesh_programs_[static_cast<std::size_t>(fog * kFogStep + (batch.texture > 0 ? kTextured : 0))];
     if (bound != &p) glUseProgram(p.id), bound = &p;
     const Material& m = *batch.material;
     glUniform4f(p["u_uv_transform"], m.texture_scale.x, m.texture_scale.y, m.texture_offset.x, m.texture_offset.y);
@@ -425,7 +389,7 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, bool batched) {
 
 void GlRenderer::draw_particles(double seconds) {
   if (view_.particles.empty()) return;
-  const Program& p = particle_program_;
+  const GlProgram& p = particle_program_;
   glUseProgram(p.id);
   set_frame_uniforms(p);
   // Wrapped to keep float precision in long sessions; the pattern repeats every 1000 s.
@@ -442,22 +406,38 @@ void GlRenderer::draw_particles(double seconds) {
   }
 }
 
+Color GlRenderer::horizon() const {
+  if (view_.fog) return view_.fog_color;
+  return {std::min(view_.sky.r * 1.2f + 0.12f, 1.0f), std::min(view_.sky.g * 1.2f + 0.12f, 1.0f),
+          std::min(view_.sky.b * 1.1f + 0.1f, 1.0f), 1};
+}
+
 void GlRenderer::draw_sky() {
-  const Program& p = sky_program_;
+  const GlProgram& p = sky_program_;
   glUseProgram(p.id);
   Mat4 inv = view_.view_projection.inverse();
   glUniformMatrix4fv(p["u_inverse_view_projection"], 1, GL_FALSE, inv.m.data());
   uniform(p["u_eye"], view_.eye);
   uniform(p["u_sky"], view_.sky);
-  Color horizon = view_.fog ? view_.fog_color
-                            : Color{std::min(view_.sky.r * 1.2f + 0.12f, 1.0f), std::min(view_.sky.g * 1.2f + 0.12f, 1.0f),
-                                    std::min(view_.sky.b * 1.1f + 0.1f, 1.0f), 1};
-  uniform(p["u_horizon"], horizon);
+  uniform(p["u_horizon"], horizon());
   glUniform1i(p["u_cells"], kSkyCells);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(empty_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, kSkyCells * kSkyCells * 6);
+  // The target was cleared to the horizon's colour, which the sky keeps all through below
+  // the horizon: only cells with a corner above it are drawn, in runs of neighbours.
+  auto above = [&](int cx, int cy) {
+    const float x = static_cast<float>(cx) / kSkyCells * 2 - 1, y = static_cast<float>(cy) / kSkyCells * 2 - 1;
+    return inv.transform_point({x, y, 1}).y > view_.eye.y;
+  };
+  int run = -1;
+  for (int cell = 0; cell <= kSkyCells * kSkyCells; ++cell) {
+    const int cx = cell % kSkyCells, cy = cell / kSkyCells;
+    const bool drawn = cell < kSkyCells * kSkyCells &&
+                       (above(cx, cy) || above(cx + 1, cy) || above(cx, cy + 1) || above(cx + 1, cy + 1));
+    if (drawn && run < 0) run = cell;
+    if (!drawn && run >= 0) glDrawArrays(GL_TRIANGLES, run * 6, (cell - run) * 6), run = -1;
+  }
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 }

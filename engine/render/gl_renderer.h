@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "engine/render/gl_program.h"
 #include "engine/render/renderer_scene.h"
 
 namespace br {
@@ -32,23 +33,20 @@ class GlRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int count = 0;
   };
-  // Uniform locations by name, looked up once at init.
-  struct Program {
-    unsigned id = 0;
-    std::map<std::string, int, std::less<>> at;
-    int operator[](std::string_view name) const;
-  };
   // `batched`: items of one mesh and material may draw together (opaque ones).
   void draw_items(const std::vector<DrawItem>& items, bool batched);
   void draw_particles(double seconds);
   void draw_sky();
-  void set_frame_uniforms(const Program& p);
+  Color horizon() const;
+  void set_frame_uniforms(const GlProgram& p);
   void release();
 
-  static constexpr int kTextured = 1, kFogged = 2;  // mesh shader variant bits
-  std::array<Program, 4> mesh_programs_;
-  int fog_variant() const { return view_.fog && view_.fog_density > 0 ? kFogged : 0; }
-  Program particle_program_, sky_program_;
+  // Mesh shader variants: fog kind * kFogStep + kTextured or not.
+  static constexpr int kTextured = 1, kFogStep = 2;
+  static constexpr int kNoFog = 0, kVertexFog = 1, kFragmentFog = 2;
+  std::array<GlProgram, 6> mesh_programs_;
+  bool fogged() const { return view_.fog && view_.fog_density > 0; }
+  GlProgram particle_program_, sky_program_;
   std::map<const MeshData*, GpuMesh> meshes_;
   std::array<unsigned, kTextureNames.size()> textures_{};  // [0] unused: no texture
   unsigned empty_vao_ = 0;
@@ -61,6 +59,7 @@ class GlRenderer {
     const MeshData* mesh;
     const Material* material;
     int texture;
+    bool fog_per_fragment;
     std::size_t first, count, next;  // rows in instances_; next: the one to fill
   };
   // Kept between frames, so drawing allocates nothing once they have grown.

@@ -108,6 +108,7 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
   // Beyond this the fog lets through less than one step of an 8-bit colour: whatever lies
   // wholly past it would be drawn in the fog's colour, which the sky's horizon already is.
   const float kFogOpaque = 2.355f;  // sqrt(ln 256)
+  constexpr float kVertexFogReach = 0.1f;
   const float draw_distance = v.fog && v.fog_density > 0 ? std::min(v.far_clip, kFogOpaque / v.fog_density) : v.far_clip;
 
   for (const MeshRenderer* r : g.renderers) {
@@ -151,6 +152,8 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
     if (item.mesh->coarse && radius < kCoarseBelow * centre_distance * tan_half_fov) item.mesh = item.mesh->coarse;
     item.normal = normal_matrix(rot, scl);
     item.eye_distance = distance(pos, v.eye);
+    // Linear interpolation of exp(-(k d)^2) over an edge of length L errs by at most (k L)^2 / 4.
+    item.fog_per_fragment = v.fog && radius * v.fog_density > kVertexFogReach;
     (item.material->color.a < 0.999f ? v.transparent : v.opaque).push_back(item);
   }
   std::sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.eye_distance < b.eye_distance; });

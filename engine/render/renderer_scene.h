@@ -26,6 +26,9 @@ struct DrawItem {
   int texture = 0;
   Vec3 centre, extent;  // particles: the world box they fall through
   float eye_distance = 0;
+  // Fog interpolated from the vertices would be off by over 1% across something this big
+  // next to the fog's reach, so it takes its fog per fragment.
+  bool fog_per_fragment = false;
 };
 
 struct SceneView {

@@ -2,7 +2,6 @@
 // widgets (layout and taps are ours, so authored rects and Unity-like tap rules hold).
 #include "engine/ui/ui_draw.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -42,7 +41,7 @@ void fill_pie(ImDrawList& dl, ImVec2 centre, float radius, float fill, ImU32 col
 UiDrawer::~UiDrawer() {
   if (!context_) return;
   ImGui::SetCurrentContext(context_);
-  ImGui_ImplOpenGL3_Shutdown();
+  gl_.release();
   ImGui::DestroyContext(context_);
 }
 
@@ -58,8 +57,8 @@ bool UiDrawer::init(std::string& error) {
     large_ = io.Fonts->AddFontFromFileTTF(kFontFile, kLargeFont);
   }
   if (!small_ || !large_) small_ = large_ = io.Fonts->AddFontDefault();
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-    error = "the UI's OpenGL 3 back end did not start";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  if (!gl_.init(error)) {
     ImGui::DestroyContext(context_);
     context_ = nullptr;
     return false;
@@ -76,7 +75,6 @@ void UiDrawer::draw(const UiLayout& layout, const UiPointer& pointer, const std:
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DeltaTime = 1.0f / 60;
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   for (const UiElement& e : layout.elements) draw_element(dl, e, pointer);
@@ -87,7 +85,7 @@ void UiDrawer::draw(const UiLayout& layout, const UiPointer& pointer, const std:
       draw_text(dl, s.rect, s.text, s.text_size, s.color);
   }
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  gl_.draw(*ImGui::GetDrawData());
 }
 
 void UiDrawer::draw_element(ImDrawList& dl, const UiElement& e, const UiPointer& pointer) {

@@ -1,5 +1,4 @@
-// Draws the laid-out UI and the overlays with Dear ImGui's draw lists and its OpenGL 3
-// back end: images (solid or "circle" sprites, filled from the left or, for circles,
+// Draws the laid-out UI and the overlays with Dear ImGui's draw lists and ui_gl.h: images (solid or "circle" sprites, filled from the left or, for circles,
 // clockwise from the top), buttons tinted pressed (0.78) and non-interactable (0.78,
 // half alpha), sliders, and text labels centred and word-wrapped in their rects. The font
 // is DejaVu Sans Bold when the system has it, else ImGui's own.
@@ -12,6 +11,7 @@
 #include "engine/ui/ui_draw_layout.h"
 #include "engine/ui/ui_draw_overlay.h"
 #include "engine/ui/ui_draw_pointer.h"
+#include "engine/ui/ui_gl.h"
 
 struct ImGuiContext;
 struct ImFont;
@@ -39,6 +39,7 @@ class UiDrawer {
   ImGuiContext* context_ = nullptr;
   ImFont* small_ = nullptr;
   ImFont* large_ = nullptr;
+  UiGl gl_;
 };
 
 }  // namespace br

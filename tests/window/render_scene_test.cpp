@@ -165,6 +165,38 @@ TEST(RendererScene, ThickFogHidesWhatLiesWhollyInItAndSmallThingsDrawCoarse) {
   }
 }
 
+TEST(RendererScene, OnlyThingsLargeNextToTheFogsReachTakeItPerFragment) {
+  struct Case {
+    const char* what;
+    bool fog;
+    float scale;  // of a unit box, 10 m ahead
+    bool per_fragment;
+  };
+  // Fog 0.01: per fragment above a radius of 10 m.
+  const Case cases[] = {
+      {"a crate", true, 2, false},
+      {"a 20 m house", true, 11, false},
+      {"a 100 m ground tile", true, 100, true},
+      {"a ground tile without fog", false, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.load_json({{"name", "Fog"},
+                 {"renderSettings", {{"fog", c.fog}, {"fogDensity", 0.01}}},
+                 {"objects",
+                  {{{"name", "Cam"}, {"components", {{{"type", "Camera"}, {"farClipPlane", 1000}}}}},
+                   {{"name", "Box"},
+                    {"position", {0, 0, 10}},
+                    {"scale", {c.scale, c.scale, c.scale}},
+                    {"components", {{{"type", "MeshRenderer"}, {"mesh", "box"}}}}}}}});
+    std::set<std::string> warned;
+    SceneView v = collect_scene(h.world, 16.0f / 9, warned);
+    ASSERT_EQ(v.opaque.size(), 1u);
+    EXPECT_EQ(v.opaque[0].fog_per_fragment, c.per_fragment);
+  }
+}
+
 TEST(RendererScene, SkyLightAndFogComeFromTheSceneSettings) {
   Harness h;
   h.load_json({{"name", "Settings"},
