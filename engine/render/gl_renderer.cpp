@@ -200,7 +200,7 @@ bool GlRenderer::init(std::string& error) {
   std::vector<const MeshData*> uploads;
   for (auto name : builtin_mesh_names()) {
     uploads.push_back(builtin_mesh(name));
-    if (uploads.back()->coarse) uploads.push_back(uploads.back()->coarse);
+    while (uploads.back()->coarse) uploads.push_back(uploads.back()->coarse);
   }
   for (const MeshData* data : uploads) {
     GpuMesh g;

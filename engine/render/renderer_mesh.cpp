@@ -12,6 +12,8 @@ namespace br {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Levels of detail, finest first.
+constexpr int kFull = 0, kCoarse = 1, kFar = 2, kLevels = 3;
 
 struct Paint {
   Color color{1, 1, 1, 1};
@@ -40,9 +42,9 @@ struct Place {
 
 class Builder {
  public:
-  // A coarse build has about half the slices and stacks on its round parts, for things
-  // small on screen.
-  explicit Builder(bool coarse) : coarse_(coarse) {}
+  // Coarser builds for things small on screen: kCoarse has about half the slices and
+  // stacks on its round parts, kFar makes them four-sided.
+  explicit Builder(int detail) : detail_(detail) {}
 
   void box(const Place& p, Paint paint) {
     const std::array<Vec3, 6> normals{Vec3{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -74,7 +76,8 @@ class Builder {
   // Radius 0.5; `stretch` > 0 splits it at the equator into a capsule of that extra height.
   // `stacks` is even.
   void sphere(const Place& p, Paint paint, float stretch = 0, int slices = 16, int stacks = 10) {
-    if (coarse_) slices = std::max(5, slices / 2), stacks = 4;
+    if (detail_ == kCoarse) slices = std::max(5, slices / 2), stacks = 4;
+    if (detail_ == kFar) slices = 4, stacks = 2;
     begin();
     std::vector<std::pair<float, float>> rings;  // polar angle, y shift
     for (int i = 0; i <= stacks; ++i) {
@@ -105,7 +108,8 @@ class Builder {
 
   // Radius 0.5, height 1, along y, capped.
   void cylinder(const Place& p, Paint paint, int slices) {
-    if (coarse_) slices = std::max(5, slices / 2);
+    if (detail_ == kCoarse) slices = std::max(5, slices / 2);
+    if (detail_ == kFar) slices = 4;
     const auto n_slices = static_cast<std::uint32_t>(slices);
     begin();
     for (int s = 0; s <= slices; ++s) {
@@ -176,7 +180,7 @@ class Builder {
     mesh_.vertices.insert(mesh_.vertices.end(), part_.begin(), part_.end());
   }
 
-  bool coarse_;
+  int detail_;
   std::vector<MeshVertex> part_;
   std::vector<std::uint32_t> part_indices_;
   MeshData mesh_;
@@ -185,8 +189,8 @@ class Builder {
 const Quat kAlongX = Quat::axis_angle({0, 0, 1}, 90);
 
 // 2.5 m wide, 3 m tall, 10 m long; the door on its right, near the front.
-MeshData make_bus(bool coarse) {
-  Builder b(coarse);
+MeshData make_bus(int detail) {
+  Builder b(detail);
   b.box({{0, 1.65f, 0}, {2.5f, 2.3f, 10}}, kTinted);
   b.box({{0, 2.2f, -0.4f}, {2.54f, 0.9f, 8.4f}}, kGlass);
   b.box({{0, 2.0f, 5.0f}, {2.3f, 1.3f, 0.06f}}, kGlass);
@@ -202,8 +206,8 @@ MeshData make_bus(bool coarse) {
 }
 
 // 8 m square, 12 m tall, with rows of windows on each side and a door at the front.
-MeshData make_building(bool coarse) {
-  Builder b(coarse);
+MeshData make_building(int detail) {
+  Builder b(detail);
   // Windows first: they are in front, so the wall behind them fails the depth test.
   const Quat upright = Quat::axis_angle({1, 0, 0}, 90);
   for (int side = 0; side < 4; ++side) {
@@ -211,7 +215,7 @@ MeshData make_building(bool coarse) {
     for (int row = 0; row < 4; ++row) {
       const float y = 2.0f + 2.6f * static_cast<float>(row);
       // Far away a row of windows is a band of glass of the same area.
-      if (coarse && !(side == 0 && row == 0)) {
+      if (detail > kFull && !(side == 0 && row == 0)) {
         b.plane({turn.rotate({0, y, 4.02f}), {3.9f, 1, 1.4f}, turn * upright}, kGlass);
         continue;
       }
@@ -229,8 +233,8 @@ MeshData make_building(bool coarse) {
 }
 
 // 1.8 m tall; the material dresses the torso and arms.
-MeshData make_person(bool coarse) {
-  Builder b(coarse);
+MeshData make_person(int detail) {
+  Builder b(detail);
   for (float x : {0.1f, -0.1f}) b.box({{x, 0.42f, 0}, {0.17f, 0.84f, 0.22f}}, kJeans);
   b.box({{0, 1.17f, 0}, {0.46f, 0.66f, 0.28f}}, kTinted);
   for (float x : {0.29f, -0.29f}) b.box({{x, 1.15f, 0}, {0.12f, 0.62f, 0.14f}}, kTinted);
@@ -240,8 +244,8 @@ MeshData make_person(bool coarse) {
 
 // A trunk and two crowns; the material colours the leaves. Low in polygons: a street has
 // dozens of them in view.
-MeshData make_tree(bool coarse) {
-  Builder b(coarse);
+MeshData make_tree(int detail) {
+  Builder b(detail);
   b.cylinder({{0, 1.1f, 0}, {0.35f, 2.2f, 0.35f}}, kBark, 6);
   b.sphere({{0, 3.1f, 0}, {2.6f, 2.3f, 2.6f}}, kTinted, 0, 8, 6);
   b.sphere({{0.2f, 4.2f, -0.1f}, {1.7f, 1.5f, 1.7f}}, kTinted, 0, 7, 5);
@@ -250,8 +254,8 @@ MeshData make_tree(bool coarse) {
 
 // 8 m wide, 10 m long: the material is the asphalt; edge lines and centre dashes that
 // continue from one road piece to the next.
-MeshData make_road(bool coarse) {
-  Builder b(coarse);
+MeshData make_road(int detail) {
+  Builder b(detail);
   b.plane({{0, 0, 0}, {8, 1, 10}}, kTinted);
   for (float x : {3.7f, -3.7f}) b.plane({{x, 0.01f, 0}, {0.15f, 1, 10}}, kLine);
   for (float z : {-2.5f, 2.5f}) b.plane({{0, 0.01f, z}, {0.15f, 1, 2.5f}}, kLine);
@@ -259,8 +263,8 @@ MeshData make_road(bool coarse) {
 }
 
 template <typename Build>
-MeshData made(Build build, bool coarse) {
-  Builder b(coarse);
+MeshData made(Build build, int detail) {
+  Builder b(detail);
   build(b);
   return b.finish();
 }
@@ -268,38 +272,41 @@ MeshData made(Build build, bool coarse) {
 const std::array<std::string_view, 10> kNames{"box", "cylinder", "sphere", "capsule", "plane",
                                               "bus", "building", "person", "tree", "road"};
 
-// Each mesh in its full build; `coarse` points into the second map where the coarse
-// build is smaller.
-struct Meshes {
-  std::map<std::string, MeshData, std::less<>> full, coarse;
-};
+// Each mesh at every level of detail; a level's `coarse` points to the next one where that
+// has fewer triangles.
+using Meshes = std::array<std::map<std::string, MeshData, std::less<>>, kLevels>;
 
 Meshes build_meshes() {
   Meshes all;
-  for (bool coarse : {false, true}) {
-    auto& m = coarse ? all.coarse : all.full;
-    m["box"] = made([](Builder& b) { b.box({{}, {1, 1, 1}}, kTinted); }, coarse);
-    m["cylinder"] = made([](Builder& b) { b.cylinder({{}, {1, 2, 1}}, kTinted, 16); }, coarse);
-    m["sphere"] = made([](Builder& b) { b.sphere({}, kTinted); }, coarse);
+  for (int detail = kFull; detail < kLevels; ++detail) {
+    auto& m = all[static_cast<std::size_t>(detail)];
+    m["box"] = made([](Builder& b) { b.box({{}, {1, 1, 1}}, kTinted); }, detail);
+    m["cylinder"] = made([](Builder& b) { b.cylinder({{}, {1, 2, 1}}, kTinted, 16); }, detail);
+    m["sphere"] = made([](Builder& b) { b.sphere({}, kTinted); }, detail);
     // 1 m across, 2 m tall.
-    m["capsule"] = made([](Builder& b) { b.sphere({}, kTinted, 1.0f); }, coarse);
-    m["plane"] = made([](Builder& b) { b.plane({{}, {10, 1, 10}}, kTinted); }, coarse);
-    m["bus"] = make_bus(coarse);
-    m["building"] = make_building(coarse);
-    m["person"] = make_person(coarse);
-    m["tree"] = make_tree(coarse);
-    m["road"] = make_road(coarse);
+    m["capsule"] = made([](Builder& b) { b.sphere({}, kTinted, 1.0f); }, detail);
+    m["plane"] = made([](Builder& b) { b.plane({{}, {10, 1, 10}}, kTinted); }, detail);
+    m["bus"] = make_bus(detail);
+    m["building"] = make_building(detail);
+    m["person"] = make_person(detail);
+    m["tree"] = make_tree(detail);
+    m["road"] = make_road(detail);
   }
-  for (auto& [name, mesh] : all.full) {
-    const MeshData& c = all.coarse.at(name);
-    if (c.indices.size() < mesh.indices.size()) mesh.coarse = &c;
+  for (auto& [name, mesh] : all[kFull]) {
+    MeshData* finer = &mesh;
+    for (std::size_t detail = kCoarse; detail < kLevels; ++detail) {
+      MeshData& next = all[detail].at(name);
+      if (next.indices.size() >= finer->indices.size()) continue;
+      finer->coarse = &next;
+      finer = &next;
+    }
   }
   return all;
 }
 
 const std::map<std::string, MeshData, std::less<>>& meshes() {
   static const Meshes all = build_meshes();
-  return all.full;
+  return all[kFull];
 }
 
 }  // namespace

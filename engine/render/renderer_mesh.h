@@ -25,7 +25,8 @@ struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
   Vec3 bounds_min, bounds_max;
-  const MeshData* coarse = nullptr;  // fewer triangles for when it is small on screen; or none
+  const MeshData* coarse = nullptr;  // fewer triangles for when it is small on screen, and
+                                     // so on down; or none
 };
 
 // The drawing of falling particles (rain): a renderer naming this mesh draws streaks

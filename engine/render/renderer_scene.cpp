@@ -102,8 +102,9 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
                                    std::max(g.camera->near_clip, 0.001f), v.far_clip);
   v.view_projection = v.projection * v.view;
   const Frustum frustum(v.view_projection);
-  // Below this fraction of the screen's half height a mesh's coarse build looks the same.
-  constexpr float kCoarseBelow = 0.08f;
+  // Below these fractions of the screen's half height a mesh's next coarser build looks
+  // the same.
+  constexpr std::array<float, 2> kCoarseBelow{0.08f, 0.02f};
   const float tan_half_fov = std::tan(fov * 0.5f * 3.14159265f / 180);
   // Beyond this the fog lets through less than one step of an 8-bit colour: whatever lies
   // wholly past it would be drawn in the fog's colour, which the sky's horizon already is.
@@ -149,7 +150,8 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
     const Vec3 centre = item.model.transform_point(item.mesh->bounds_min + half);
     const float centre_distance = distance(centre, v.eye);
     if (frustum.outside(centre, radius) || centre_distance - radius > draw_distance) continue;
-    if (item.mesh->coarse && radius < kCoarseBelow * centre_distance * tan_half_fov) item.mesh = item.mesh->coarse;
+    for (float below : kCoarseBelow)
+      if (item.mesh->coarse && radius < below * centre_distance * tan_half_fov) item.mesh = item.mesh->coarse;
     item.normal = normal_matrix(rot, scl);
     item.eye_distance = distance(pos, v.eye);
     // Linear interpolation of exp(-(k d)^2) over an edge of length L errs by at most (k L)^2 / 4.

@@ -27,22 +27,25 @@ void expect_closed_and_wound_outward(const MeshData* m) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(RendererMesh, EveryNamedMeshAndItsCoarseBuildIsClosedAndWoundOutward) {
+TEST(RendererMesh, EveryNamedMeshAndItsCoarseBuildsAreClosedAndWoundOutward) {
   for (auto name : builtin_mesh_names()) {
     SCOPED_TRACE(std::string(name));
     const MeshData* m = builtin_mesh(name);
     expect_closed_and_wound_outward(m);
-    if (!m || !m->coarse) continue;
-    SCOPED_TRACE("coarse");
-    expect_closed_and_wound_outward(m->coarse);
-    EXPECT_LT(m->coarse->indices.size(), m->indices.size());
-    // Fewer slices cut the round parts' edges a little, no more.
-    const Vec3 size = m->bounds_max - m->bounds_min, coarse = m->coarse->bounds_max - m->coarse->bounds_min;
-    EXPECT_NEAR(coarse.x, size.x, 0.15f * size.x);
-    EXPECT_NEAR(coarse.y, size.y, 0.15f * size.y);
-    EXPECT_NEAR(coarse.z, size.z, 0.15f * size.z);
+    const Vec3 size = m->bounds_max - m->bounds_min;
+    for (const MeshData* finer = m; finer && finer->coarse; finer = finer->coarse) {
+      SCOPED_TRACE("coarse");
+      expect_closed_and_wound_outward(finer->coarse);
+      EXPECT_LT(finer->coarse->indices.size(), finer->indices.size());
+      // Fewer slices cut the round parts' edges a little, no more.
+      const Vec3 coarse = finer->coarse->bounds_max - finer->coarse->bounds_min;
+      EXPECT_NEAR(coarse.x, size.x, 0.15f * size.x);
+      EXPECT_NEAR(coarse.y, size.y, 0.15f * size.y);
+      EXPECT_NEAR(coarse.z, size.z, 0.15f * size.z);
+    }
   }
-  EXPECT_NE(builtin_mesh("tree")->coarse, nullptr);
+  ASSERT_NE(builtin_mesh("tree")->coarse, nullptr);
+  EXPECT_NE(builtin_mesh("tree")->coarse->coarse, nullptr);
   EXPECT_EQ(builtin_mesh("box")->coarse, nullptr) << "nothing round, nothing to save";
   EXPECT_EQ(builtin_mesh("teapot"), nullptr);
 }
@@ -137,22 +140,24 @@ TEST(RendererScene, HiddenAndOutOfViewObjectsAreLeftOutParticlesAndTransparencyG
 TEST(RendererScene, ThickFogHidesWhatLiesWhollyInItAndSmallThingsDrawCoarse) {
   struct Case {
     const char* what;
-    float z;            // the tree's distance ahead of the camera
+    float z;  // the tree's distance ahead of the camera
+    bool fog;
     bool drawn;
-    bool coarse;
+    int coarser;  // levels below the full build
   };
   // Fog 0.01: below one 8-bit step from about 235 m.
   const Case cases[] = {
-      {"near: full build", 10, true, false},
-      {"far: the coarse build", 150, true, true},
-      {"partly inside the clear air", 237, true, true},
-      {"wholly in the fog", 300, false, false},
+      {"near: full build", 10, true, true, 0},
+      {"far: the coarse build", 150, true, true, 1},
+      {"partly inside the clear air", 237, true, true, 1},
+      {"wholly in the fog", 300, true, false, 0},
+      {"farther in clear air: the coarsest build", 300, false, true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Harness h;
     h.load_json({{"name", "Fog"},
-                 {"renderSettings", {{"fog", true}, {"fogDensity", 0.01}}},
+                 {"renderSettings", {{"fog", c.fog}, {"fogDensity", 0.01}}},
                  {"objects",
                   {{{"name", "Cam"}, {"components", {{{"type", "Camera"}, {"farClipPlane", 1000}}}}},
                    {{"name", "Tree"}, {"position", {0, 0, c.z}}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "tree"}}}}}}}});
@@ -160,7 +165,9 @@ TEST(RendererScene, ThickFogHidesWhatLiesWhollyInItAndSmallThingsDrawCoarse) {
     SceneView v = collect_scene(h.world, 16.0f / 9, warned);
     ASSERT_EQ(v.opaque.size(), c.drawn ? 1u : 0u);
     if (c.drawn) {
-      EXPECT_EQ(v.opaque[0].mesh, c.coarse ? builtin_mesh("tree")->coarse : builtin_mesh("tree"));
+      const MeshData* expected = builtin_mesh("tree");
+      for (int k = 0; k < c.coarser; ++k) expected = expected->coarse;
+      EXPECT_EQ(v.opaque[0].mesh, expected);
     }
   }
 }
