@@ -154,11 +154,22 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
       if (item.mesh->coarse && radius < below * centre_distance * tan_half_fov) item.mesh = item.mesh->coarse;
     item.normal = normal_matrix(rot, scl);
     item.eye_distance = distance(pos, v.eye);
+    item.radius = radius;
+    item.near_distance = std::max(centre_distance - radius, 0.0f);
     // Linear interpolation of exp(-(k d)^2) over an edge of length L errs by at most (k L)^2 / 4.
     item.fog_per_fragment = v.fog && radius * v.fog_density > kVertexFogReach;
     (item.material->color.a < 0.999f ? v.transparent : v.opaque).push_back(item);
   }
-  std::sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.eye_distance < b.eye_distance; });
+  // Nearest first, so that what lies behind fails the depth test before it is shaded; but
+  // things as big as a good part of the view go last: that is the ground, which all else
+  // stands on or in front of. Among what reaches the eye (the ground and the roads the
+  // camera is over) the smaller go first, so a road hides the ground under it.
+  const float big = 0.25f * draw_distance;
+  std::sort(v.opaque.begin(), v.opaque.end(), [big](const DrawItem& a, const DrawItem& b) {
+    const bool a_big = a.radius > big, b_big = b.radius > big;
+    if (a_big != b_big) return b_big;
+    return a.near_distance != b.near_distance ? a.near_distance < b.near_distance : a.radius < b.radius;
+  });
   std::sort(v.transparent.begin(), v.transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.eye_distance > b.eye_distance; });
   return v;

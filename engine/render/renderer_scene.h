@@ -25,7 +25,9 @@ struct DrawItem {
   const Material* material = nullptr;  // never null
   int texture = 0;
   Vec3 centre, extent;  // particles: the world box they fall through
-  float eye_distance = 0;
+  float eye_distance = 0;  // from the eye to its origin
+  // Its bounding sphere, and the eye's distance to it (0 from inside it).
+  float radius = 0, near_distance = 0;
   // Fog interpolated from the vertices would be off by over 1% across something this big
   // next to the fog's reach, so it takes its fog per fragment.
   bool fog_per_fragment = false;
@@ -45,7 +47,7 @@ struct SceneView {
   Color fog_color{};
   float fog_density = 0;
 
-  std::vector<DrawItem> opaque;       // front to back
+  std::vector<DrawItem> opaque;       // front to back, the biggest (the ground) last
   std::vector<DrawItem> transparent;  // back to front
   std::vector<DrawItem> particles;
 };

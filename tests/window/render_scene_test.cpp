@@ -124,7 +124,7 @@ TEST(RendererScene, HiddenAndOutOfViewObjectsAreLeftOutParticlesAndTransparencyG
   std::set<std::string> warned;
   SceneView v = collect_scene(h.world, 1, warned);
   EXPECT_EQ(v.opaque.size(), 3u) << "Near, Far and Marble; nothing behind, beyond the far clip, hidden or disabled";
-  EXPECT_LE(v.opaque.front().eye_distance, v.opaque.back().eye_distance) << "opaque front to back";
+  EXPECT_LE(v.opaque.front().near_distance, v.opaque.back().near_distance) << "opaque front to back";
   ASSERT_EQ(v.transparent.size(), 1u);
   ASSERT_EQ(v.particles.size(), 1u);
   EXPECT_EQ(v.particles[0].extent, (Vec3{30, 10, 30}));
@@ -170,6 +170,24 @@ TEST(RendererScene, ThickFogHidesWhatLiesWhollyInItAndSmallThingsDrawCoarse) {
       EXPECT_EQ(v.opaque[0].mesh, expected);
     }
   }
+}
+
+TEST(RendererScene, OpaqueThingsGoNearestFirstAndTheGroundLast) {
+  Harness h;
+  h.load_json({{"name", "Street"},
+               {"objects",
+                {{{"name", "Cam"}, {"position", {0, 3, 0}}, {"components", {{{"type", "Camera"}, {"farClipPlane", 1000}}}}},
+                 {{"name", "Ground"}, {"scale", {40, 1, 40}}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "plane"}}}}},
+                 {{"name", "House"}, {"position", {0, 0, 60}}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "building"}}}}},
+                 {{"name", "Road"}, {"position", {0, 0.01, 12}}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "road"}}}}}}}});
+  std::set<std::string> warned;
+  SceneView v = collect_scene(h.world, 16.0f / 9, warned);
+  ASSERT_EQ(v.opaque.size(), 3u);
+  // The ground's middle is right under the camera, yet what stands on it must come first
+  // for its hidden part to fail the depth test.
+  EXPECT_EQ(v.opaque[0].mesh, builtin_mesh("road"));
+  EXPECT_EQ(v.opaque[1].mesh, builtin_mesh("building"));
+  EXPECT_EQ(v.opaque[2].mesh, builtin_mesh("plane"));
 }
 
 TEST(RendererScene, OnlyThingsLargeNextToTheFogsReachTakeItPerFragment) {
