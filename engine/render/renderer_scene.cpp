@@ -104,7 +104,7 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
   const Frustum frustum(v.view_projection);
   // Below these fractions of the screen's half height a mesh's next coarser build looks
   // the same.
-  constexpr std::array<float, 2> kCoarseBelow{0.08f, 0.02f};
+  constexpr std::array<float, 2> kCoarseBelow{0.08f, 0.04f};
   const float tan_half_fov = std::tan(fov * 0.5f * 3.14159265f / 180);
   // Beyond this the fog lets through less than one step of an 8-bit colour: whatever lies
   // wholly past it would be drawn in the fog's colour, which the sky's horizon already is.
