@@ -137,6 +137,15 @@ TEST(RendererScene, HiddenAndOutOfViewObjectsAreLeftOutParticlesAndTransparencyG
   EXPECT_FALSE(Log::contains("unknown"));
 }
 
+// A 16:9 view from the origin along +z of one `thing`, in fog of density 0.01 or none.
+SceneView view_in_fog(Harness& h, bool fog, const json& thing) {
+  h.load_json({{"name", "Fog"},
+               {"renderSettings", {{"fog", fog}, {"fogDensity", 0.01}}},
+               {"objects", {{{"name", "Cam"}, {"components", {{{"type", "Camera"}, {"farClipPlane", 1000}}}}}, thing}}});
+  std::set<std::string> warned;
+  return collect_scene(h.world, 16.0f / 9, warned);
+}
+
 TEST(RendererScene, ThickFogHidesWhatLiesWhollyInItAndSmallThingsDrawCoarse) {
   struct Case {
     const char* what;
@@ -148,21 +157,17 @@ TEST(RendererScene, ThickFogHidesWhatLiesWhollyInItAndSmallThingsDrawCoarse) {
   // Fog 0.01: below one 8-bit step from about 235 m.
   const Case cases[] = {
       {"near: full build", 10, true, true, 0},
-      {"far: the coarse build", 150, true, true, 1},
-      {"partly inside the clear air", 237, true, true, 1},
+      {"farther: the coarse build", 100, true, true, 1},
+      {"far: the coarsest build", 150, true, true, 2},
+      {"partly inside the clear air", 237, true, true, 2},
       {"wholly in the fog", 300, true, false, 0},
-      {"farther in clear air: the coarsest build", 300, false, true, 2},
+      {"as far in clear air", 300, false, true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Harness h;
-    h.load_json({{"name", "Fog"},
-                 {"renderSettings", {{"fog", c.fog}, {"fogDensity", 0.01}}},
-                 {"objects",
-                  {{{"name", "Cam"}, {"components", {{{"type", "Camera"}, {"farClipPlane", 1000}}}}},
-                   {{"name", "Tree"}, {"position", {0, 0, c.z}}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "tree"}}}}}}}});
-    std::set<std::string> warned;
-    SceneView v = collect_scene(h.world, 16.0f / 9, warned);
+    SceneView v = view_in_fog(h, c.fog, {{"name", "Tree"}, {"position", {0, 0, c.z}},
+                                         {"components", {{{"type", "MeshRenderer"}, {"mesh", "tree"}}}}});
     ASSERT_EQ(v.opaque.size(), c.drawn ? 1u : 0u);
     if (c.drawn) {
       const MeshData* expected = builtin_mesh("tree");
@@ -207,16 +212,8 @@ TEST(RendererScene, OnlyThingsLargeNextToTheFogsReachTakeItPerFragment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Harness h;
-    h.load_json({{"name", "Fog"},
-                 {"renderSettings", {{"fog", c.fog}, {"fogDensity", 0.01}}},
-                 {"objects",
-                  {{{"name", "Cam"}, {"components", {{{"type", "Camera"}, {"farClipPlane", 1000}}}}},
-                   {{"name", "Box"},
-                    {"position", {0, 0, 10}},
-                    {"scale", {c.scale, c.scale, c.scale}},
-                    {"components", {{{"type", "MeshRenderer"}, {"mesh", "box"}}}}}}}});
-    std::set<std::string> warned;
-    SceneView v = collect_scene(h.world, 16.0f / 9, warned);
+    SceneView v = view_in_fog(h, c.fog, {{"name", "Box"}, {"position", {0, 0, 10}}, {"scale", {c.scale, c.scale, c.scale}},
+                                         {"components", {{{"type", "MeshRenderer"}, {"mesh", "box"}}}}});
     ASSERT_EQ(v.opaque.size(), 1u);
     EXPECT_EQ(v.opaque[0].fog_per_fragment, c.per_fragment);
   }
