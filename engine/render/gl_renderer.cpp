@@ -364,7 +364,7 @@ void GlRenderer::draw_items(const std::vector<DrawItem>& items, bool batched) {
   for (const Batch& batch : batches_) {
     auto it = meshes_.find(batch.mesh);
     if (it == meshes_.end()) continue;
-    const int fog = !fogged() ? kNoFog : batch.fog_per_fragment ? kFragmentFog : kVertexFog;
+    const int fog = !view_.fogged() ? kNoFog : batch.fog_per_fragment ? kFragmentFog : kVertexFog;
     const GlProgram& p = mesh_programs_[static_cast<std::size_t>(fog * kFogStep + (batch.texture > 0 ? kTextured : 0))];
     if (bound != &p) glUseProgram(p.id), bound = &p;
     const Material& m = *batch.material;
@@ -426,10 +426,14 @@ void GlRenderer::draw_sky() {
   glBindVertexArray(empty_vao_);
   // The target was cleared to the horizon's colour, which the sky keeps all through below
   // the horizon: only cells with a corner above it are drawn, in runs of neighbours.
-  auto above = [&](int cx, int cy) {
-    const float x = static_cast<float>(cx) / kSkyCells * 2 - 1, y = static_cast<float>(cy) / kSkyCells * 2 - 1;
-    return inv.transform_point({x, y, 1}).y > view_.eye.y;
-  };
+  constexpr int kPoints = kSkyCells + 1;
+  std::array<bool, kPoints * kPoints> up{};
+  for (int py = 0; py < kPoints; ++py)
+    for (int px = 0; px < kPoints; ++px) {
+      const float x = static_cast<float>(px) / kSkyCells * 2 - 1, y = static_cast<float>(py) / kSkyCells * 2 - 1;
+      up[static_cast<std::size_t>(py * kPoints + px)] = inv.transform_point({x, y, 1}).y > view_.eye.y;
+    }
+  auto above = [&](int px, int py) { return up[static_cast<std::size_t>(py * kPoints + px)]; };
   int run = -1;
   for (int cell = 0; cell <= kSkyCells * kSkyCells; ++cell) {
     const int cx = cell % kSkyCells, cy = cell / kSkyCells;

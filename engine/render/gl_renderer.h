@@ -45,7 +45,6 @@ class GlRenderer {
   static constexpr int kTextured = 1, kFogStep = 2;
   static constexpr int kNoFog = 0, kVertexFog = 1, kFragmentFog = 2;
   std::array<GlProgram, 6> mesh_programs_;
-  bool fogged() const { return view_.fog && view_.fog_density > 0; }
   GlProgram particle_program_, sky_program_;
   std::map<const MeshData*, GpuMesh> meshes_;
   std::array<unsigned, kTextureNames.size()> textures_{};  // [0] unused: no texture

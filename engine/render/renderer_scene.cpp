@@ -108,9 +108,9 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
   const float tan_half_fov = std::tan(fov * 0.5f * 3.14159265f / 180);
   // Beyond this the fog lets through less than one step of an 8-bit colour: whatever lies
   // wholly past it would be drawn in the fog's colour, which the sky's horizon already is.
-  const float kFogOpaque = 2.355f;  // sqrt(ln 256)
+  constexpr float kFogOpaque = 2.355f;  // sqrt(ln 256)
   constexpr float kVertexFogReach = 0.1f;
-  const float draw_distance = v.fog && v.fog_density > 0 ? std::min(v.far_clip, kFogOpaque / v.fog_density) : v.far_clip;
+  const float draw_distance = v.fogged() ? std::min(v.far_clip, kFogOpaque / v.fog_density) : v.far_clip;
 
   for (const MeshRenderer* r : g.renderers) {
     const Object& o = r->object();

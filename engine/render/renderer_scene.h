@@ -46,6 +46,7 @@ struct SceneView {
   bool fog = false;
   Color fog_color{};
   float fog_density = 0;
+  bool fogged() const { return fog && fog_density > 0; }
 
   std::vector<DrawItem> opaque;       // front to back, the biggest (the ground) last
   std::vector<DrawItem> transparent;  // back to front

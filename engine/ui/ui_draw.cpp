@@ -41,7 +41,6 @@ void fill_pie(ImDrawList& dl, ImVec2 centre, float radius, float fill, ImU32 col
 UiDrawer::~UiDrawer() {
   if (!context_) return;
   ImGui::SetCurrentContext(context_);
-  gl_.release();
   ImGui::DestroyContext(context_);
 }
 

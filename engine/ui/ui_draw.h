@@ -1,7 +1,8 @@
-// Draws the laid-out UI and the overlays with Dear ImGui's draw lists and ui_gl.h: images (solid or "circle" sprites, filled from the left or, for circles,
-// clockwise from the top), buttons tinted pressed (0.78) and non-interactable (0.78,
-// half alpha), sliders, and text labels centred and word-wrapped in their rects. The font
-// is DejaVu Sans Bold when the system has it, else ImGui's own.
+// Draws the laid-out UI and the overlays with Dear ImGui's draw lists and ui_gl.h:
+// images (solid or "circle" sprites, filled from the left or, for circles, clockwise from
+// the top), buttons tinted pressed (0.78) and non-interactable (0.78, half alpha),
+// sliders, and text labels centred and word-wrapped in their rects. The font is DejaVu
+// Sans Bold when the system has it, else ImGui's own.
 // Needs a current GL 3.3 context for its whole life; depends on ui_draw_layout.h,
 // ui_draw_pointer.h and ui_draw_overlay.h.
 #pragma once

@@ -61,6 +61,9 @@ bool UiGl::init(std::string& error) {
     release();
     return false;
   }
+  glUseProgram(glyphs_.id);
+  glUniform1i(glyphs_["u_font"], 0);
+  glUseProgram(0);
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
@@ -122,8 +125,6 @@ void UiGl::draw(const ImDrawData& data) {
     glUseProgram(p->id);
     glUniform2f((*p)["u_scale"], sx, sy);
   }
-  glUseProgram(glyphs_.id);
-  glUniform1i(glyphs_["u_font"], 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, font_);
   glBindVertexArray(vao_);

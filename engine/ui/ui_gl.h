@@ -23,9 +23,10 @@ class UiGl {
   bool init(std::string& error);
   // Draws over the bound framebuffer, blended, with each command's clip rect.
   void draw(const ImDrawData& data);
-  void release();
 
  private:
+  void release();
+
   GlProgram glyphs_, solid_;
   unsigned font_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   // Index ranges of one kind (solid or glyph), kept between frames.
