@@ -119,8 +119,8 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
     if (!info) throw std::runtime_error("unknown script type '" + type + "'");
     try {
       if (const StaticField* sf = info->static_field(name)) {
-        sf->set(value);
-        return ok({{"value", sf->get()}});
+        sf->set(rt_.world(), value);
+        return ok({{"value", sf->get(rt_.world())}});
       }
       const FieldInfo* f = info->field(name);
       if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
@@ -298,7 +298,7 @@ json Console::field_value(const std::string& script_field) {
   std::string type = script_field.substr(0, dot), name = script_field.substr(dot + 1);
   const TypeInfo* info = Registry::get().find(type);
   if (!info) throw std::runtime_error("unknown script type '" + type + "'");
-  if (const StaticField* sf = info->static_field(name)) return sf->get();
+  if (const StaticField* sf = info->static_field(name)) return sf->get(rt_.world());
   const FieldInfo* f = info->field(name);
   if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
   return f->get(*scene_instance(type));
@@ -330,7 +330,7 @@ Object& Console::resolve_object(const std::string& target) {
   if (!info) throw std::runtime_error("unknown script type '" + type + "'");
   json value;
   if (const StaticField* sf = info->static_field(name))
-    value = sf->get();
+    value = sf->get(rt_.world());
   else if (const FieldInfo* f = info->field(name))
     value = f->get(*scene_instance(type));
   else

@@ -76,6 +76,11 @@ class World {
     auto it = services_.find(typeid(T));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
+  // World-scoped state: one value of each type per world, made on first use and kept until
+  // the world goes (a script's single instance as `state<Ref<T>>()`, the current selection).
+  // Two worlds in one process never share it.
+  template <class T>
+  T& state();
 
   void application_quit();
   void request_quit() { quit_requested_ = true; }
@@ -167,6 +172,14 @@ class World {
   std::vector<Ref<Object>> destroy_queue_;
   std::vector<FrameStage*> stages_;
   std::unordered_map<std::type_index, void*> services_;
+  struct StateSlot {
+    virtual ~StateSlot() = default;
+  };
+  template <class T>
+  struct StateValue : StateSlot {
+    T value{};
+  };
+  std::unordered_map<std::type_index, std::unique_ptr<StateSlot>> state_;
   std::size_t object_count_ = 0;
   std::uint64_t start_count_ = 0;
   bool quit_requested_ = false;
@@ -182,6 +195,13 @@ bool World::guard(Component& c, std::string_view operation, F&& fn) {
     log_fault(c, operation, e.what());
     return false;
   }
+}
+
+template <class T>
+T& World::state() {
+  auto& slot = state_[typeid(T)];
+  if (!slot) slot = std::make_unique<StateValue<T>>();
+  return static_cast<StateValue<T>&>(*slot).value;
 }
 
 template <class T>

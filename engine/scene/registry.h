@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace br {
 
@@ -199,11 +200,13 @@ struct OpInfo {
   std::function<void(Component&, const json&)> call;
 };
 
+// A field of the type rather than of one component, such as the current selection or an
+// `Instance` singleton; its value lives in the world it is asked in.
 struct StaticField {
   std::string name;
   FieldKind kind;
-  std::function<json()> get;
-  std::function<void(const json&)> set;
+  std::function<json(World&)> get;
+  std::function<void(World&, const json&)> set;
 };
 
 struct TypeInfo {
@@ -321,13 +324,25 @@ class TypeBuilder {
     return *this;
   }
 
-  // A process-wide field such as the current selection or an `Instance` singleton.
+  // A process-wide value; on its way out, as each script moves its state into the world.
   template <class V>
   TypeBuilder& static_field(std::string name, V* ptr) {
     using Tr = FieldTraits<V>;
-    info_.statics.push_back({std::move(name), Tr::kind, [ptr] { return Tr::to_json(*ptr); },
-                             [ptr](const json& j) { Tr::from_json(*ptr, j, ValueContext{}); }});
+    info_.statics.push_back({std::move(name), Tr::kind, [ptr](World&) { return Tr::to_json(*ptr); },
+                             [ptr](World&, const json& j) { Tr::from_json(*ptr, j, ValueContext{}); }});
     return *this;
+  }
+  // A field whose value `slot` finds in the world it is asked in.
+  template <class V>
+  TypeBuilder& static_field(std::string name, V& (*slot)(World&)) {
+    using Tr = FieldTraits<V>;
+    info_.statics.push_back({std::move(name), Tr::kind, [slot](World& w) { return Tr::to_json(slot(w)); },
+                             [slot](World& w, const json& j) { Tr::from_json(slot(w), j, ValueContext{}); }});
+    return *this;
+  }
+  // The world's single instance of T, kept as `World::state<Ref<T>>()`.
+  TypeBuilder& instance_field(std::string name) {
+    return static_field<Ref<T>>(std::move(name), [](World& w) -> Ref<T>& { return w.state<Ref<T>>(); });
   }
 
  private:
