@@ -2,6 +2,7 @@
 // Hooks, in the order an object meets them: awake (first time active in the hierarchy),
 // enable, disable, destroy. Scripts (script.h) add start, updates and physics reports.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -13,6 +14,8 @@ namespace br {
 class Object;
 class World;
 struct TypeInfo;
+struct KeptFields;  // authored values that no code reads (engine/scene/registry.h)
+void delete_kept_fields(KeptFields* k);
 
 class Component : public Tracked {
  public:
@@ -48,7 +51,10 @@ class Component : public Tracked {
   friend class World;
   friend class Behaviour;
   friend void prepare_component(Component& c, const std::type_info& type);
+  friend KeptFields& kept_fields(Component& c);
+  friend const KeptFields* kept_fields(const Component& c);
   Object* object_ = nullptr;
+  std::unique_ptr<KeptFields, void (*)(KeptFields*)> kept_{nullptr, delete_kept_fields};
   World* world_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool awoken_ = false;

@@ -122,6 +122,14 @@ void call_operation(Component& c, const OpInfo& op, const json& arg) {
   op.call(c, arg);
 }
 
+void delete_kept_fields(KeptFields* k) { delete k; }
+
+KeptFields& kept_fields(Component& c) {
+  if (!c.kept_) c.kept_.reset(new KeptFields);
+  return *c.kept_;
+}
+const KeptFields* kept_fields(const Component& c) { return c.kept_.get(); }
+
 void prepare_component(Component& c, const std::type_info& type) { c.type_ = Registry::get().find(type); }
 
 std::string Component::type_name() const {

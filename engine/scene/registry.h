@@ -182,6 +182,33 @@ struct FieldTraits<std::vector<T>> {
   }
 };
 
+// Values of authored fields that no code reads: scene files and the console still set and
+// show them by name, but they are data of the component, not C++ members.
+struct KeptFields {
+  struct Value {
+    virtual ~Value() = default;
+  };
+  template <class V>
+  struct Typed : Value {
+    V value{};
+  };
+  std::map<std::string, std::unique_ptr<Value>, std::less<>> values;
+
+  template <class V>
+  V& get(const std::string& name) {
+    auto& slot = values[name];
+    if (!slot) slot = std::make_unique<Typed<V>>();
+    return static_cast<Typed<V>&>(*slot).value;
+  }
+  template <class V>
+  const V* find(std::string_view name) const {
+    auto it = values.find(name);
+    return it == values.end() ? nullptr : &static_cast<const Typed<V>&>(*it->second).value;
+  }
+};
+KeptFields& kept_fields(Component& c);
+const KeptFields* kept_fields(const Component& c);
+
 struct FieldInfo {
   std::string name;
   FieldKind kind;
@@ -279,6 +306,32 @@ class TypeBuilder {
       Plain v{};
       Tr::copy(v, (static_cast<const T&>(s).*getter)(), ctx);
       (static_cast<T&>(d).*setter)(v);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // An authored field that no code reads, kept as data of the component (KeptFields).
+  template <class V>
+  TypeBuilder& keep(std::string name) {
+    using Tr = FieldTraits<V>;
+    FieldInfo f;
+    f.name = name;
+    f.kind = Tr::kind;
+    if constexpr (Tr::kind == FieldKind::List) f.element = Tr::element;
+    f.get = [name](const Component& c) {
+      const KeptFields* k = kept_fields(c);
+      const V* v = k ? k->find<V>(name) : nullptr;
+      return Tr::to_json(v ? *v : V{});
+    };
+    f.set = [name](Component& c, const json& j, const ValueContext& ctx) {
+      V v{};
+      Tr::from_json(v, j, ctx);
+      kept_fields(c).get<V>(name) = std::move(v);
+    };
+    f.copy = [name](Component& d, const Component& s, const ValueContext& ctx) {
+      const KeptFields* k = kept_fields(s);
+      if (const V* v = k ? k->find<V>(name) : nullptr) Tr::copy(kept_fields(d).get<V>(name), *v, ctx);
     };
     info_.fields.push_back(std::move(f));
     return *this;
