@@ -76,15 +76,15 @@ void walk_all(const Object& o, const std::function<void(const Object&)>& fn) {
 
 class Autoplay {
  public:
-  Autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame)
-      : rt_(rt), after_frame_(after_frame), mode_(mode), level_(level), car_(car) {}
+  Autoplay(Runtime& rt, const AutoplayPlan& plan, const std::function<void()>& after_frame)
+      : rt_(rt), after_frame_(after_frame), mode_(plan.mode), level_(plan.level), car_(plan.car), lane_(plan.lane_offset) {}
 
   int run() {
     if (mode_ < 1 || mode_ > 3 || level_ < 1 || level_ > 15 || car_ < 1 || car_ > 4) {
       std::cout << "autoplay: expected mode 1-3, level 1-15, vehicle 1-4\n";
       return 2;
     }
-    std::cout << fmt::format("autoplay: mode {} level {} with vehicle {}\n", mode_, level_, car_);
+    std::cout << fmt::format("autoplay: mode {} level {} with vehicle {}, {:+.1f} m from the centre line\n", mode_, level_, car_, lane_);
     open_level_and_vehicle();
     if (!through_the_menu()) return 2;
     const bool completed = play_the_level();
@@ -232,7 +232,10 @@ class Autoplay {
     if (waypoints.empty()) say("the level has no drive route; the bus stays put");
     Autopilot& pilot = bus.add_component<Autopilot>();
     pilot.cruise_speed = 50;
-    pilot.set_route(std::move(waypoints));
+    pilot.corner_speed = 10;  // a careful driver takes the turn within its lane
+    pilot.deceleration = 1.5f;
+    pilot.set_route(offset_line(waypoints, static_cast<float>(lane_)));
+    pilot.obstacles = hazards();
     pilot_ = &pilot;
     watcher_ = &bus.add_component<RouteWatcher>();
     vehicle_ = bus.get_component<VehicleController>();
@@ -243,6 +246,17 @@ class Autoplay {
       });
     say(fmt::format("driving: {} waypoints, {} passenger walkers in the scene", pilot.waypoints.size(), walkers_.size()));
     return true;
+  }
+
+  // What a careful player steers round: hurdles and the markers that fail on a hurdle.
+  std::vector<Obstacle> hazards() {
+    std::vector<Obstacle> out;
+    for (const auto& root : world().roots())
+      walk_all(*root, [&](const Object& o) {
+        if (o.get_component<Hurdle>()) out.push_back({o.position(), 1.0f});
+        else if (o.compare_tag("hurdle")) out.push_back({o.position(), 2.2f});
+      });
+    return out;
   }
 
   bool someone_walking() {
@@ -344,6 +358,7 @@ class Autoplay {
   Runtime& rt_;
   const std::function<void()>& after_frame_;
   int mode_, level_, car_;
+  double lane_;
   double level_start_ = 0;
   int coins_before_ = 0;
   // The level as it goes
@@ -359,8 +374,8 @@ class Autoplay {
 
 }  // namespace
 
-int run_autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame) {
-  return Autoplay(rt, mode, level, car, after_frame).run();
+int run_autoplay(Runtime& rt, const AutoplayPlan& plan, const std::function<void()>& after_frame) {
+  return Autoplay(rt, plan, after_frame).run();
 }
 
 }  // namespace br

@@ -13,10 +13,17 @@ class Runtime;
 // The scene every level is played in.
 inline constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
 
+// What the autopilot plays, and the line it keeps to: metres right of the street's centre
+// line (negative: left of it). The right lane by default.
+struct AutoplayPlan {
+  int mode = 1, level = 1, car = 1;
+  double lane_offset = 2;
+};
+
 // `rt` has booted (the boot scene is loaded). Returns 0 when the level was completed,
 // 1 when it failed or did not end in time, 2 when the menu did not lead to it.
 // `after_frame` runs after every frame (a window presents it there); the run stops early
 // when the world is asked to quit.
-int run_autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame = {});
+int run_autoplay(Runtime& rt, const AutoplayPlan& plan, const std::function<void()>& after_frame = {});
 
 }  // namespace br

@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
   app.add_flag("--autoplay", autoplay,
                "The autopilot plays --mode/--level/--car (default 1/1/1) from the boot scene to the level's end, "
                "headless unless --window; exits 0 when the level was completed");
+  AutoplayPlan plan;
+  app.add_option("--lane-offset", plan.lane_offset,
+                 "With --autoplay: the line the autopilot keeps to, metres right of the street's centre line "
+                 "(negative: left of it; default 2, the right lane)");
   bool autoplay_window = false;
   app.add_flag("--window", autoplay_window, "With --autoplay: show the run in the game window");
 
@@ -134,8 +138,8 @@ int main(int argc, char** argv) {
   }
   if (monkey->parsed()) return run_monkey(rt, opt.seed, monkey_events);
   if (autoplay) {
-    const int mode = opt.mode ? opt.mode : 1, level = opt.level ? opt.level : 1, car = opt.car ? opt.car : 1;
-    return windowed ? run_autoplay_in_window(rt, window_options, mode, level, car) : run_autoplay(rt, mode, level, car);
+    plan.mode = opt.mode ? opt.mode : 1, plan.level = opt.level ? opt.level : 1, plan.car = opt.car ? opt.car : 1;
+    return windowed ? run_autoplay_in_window(rt, window_options, plan) : run_autoplay(rt, plan);
   }
   if (windowed) return run_window(rt, window_options);
   if (!headless) Log::warning("no display for a window; running headless");

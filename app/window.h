@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/console.h"
 #include "app/runtime.h"
 #include "engine/render/renderer_scene.h"
@@ -36,7 +37,7 @@ bool window_available();
 int run_window(Runtime& runtime, const WindowOptions& options);
 // The autopilot's run (see autoplay.h) shown in the window; with --bench-frames it times
 // the level's frames.
-int run_autoplay_in_window(Runtime& runtime, const WindowOptions& options, int mode, int level, int car);
+int run_autoplay_in_window(Runtime& runtime, const WindowOptions& options, const AutoplayPlan& plan);
 
 // Frame-time percentiles in milliseconds (nearest rank).
 struct FrameTimes {

@@ -166,11 +166,11 @@ int run_window(Runtime& rt, const WindowOptions& options) {
   });
 }
 
-int run_autoplay_in_window(Runtime& rt, const WindowOptions& options, int mode, int level, int car) {
+int run_autoplay_in_window(Runtime& rt, const WindowOptions& options, const AutoplayPlan& plan) {
   return in_window(rt, options, [&](GameWindow& window, FrameCycle& cycle) {
     // The autopilot runs the frames at its fixed frame time; the window shows each one and
     // times those of the level.
-    const int played = run_autoplay(rt, mode, level, car, [&] {
+    const int played = run_autoplay(rt, plan, [&] {
       if (!window.poll()) rt.world().request_quit();
       cycle.after_frame(rt.scenes().active_name() == kGameplayScene);
       if (cycle.done()) rt.world().request_quit();

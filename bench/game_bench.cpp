@@ -175,7 +175,7 @@ bool run_level(int mode, int level, int car, bool keep_sites, LevelResult& r) {
     g_rec.on = true;
     {
       QuietCout quiet;
-      r.exit = run_autoplay(rt, mode, level, car);
+      r.exit = run_autoplay(rt, AutoplayPlan{mode, level, car});
       r.autoplay_tail = quiet.sink.str();
     }
     g_rec.on = false;

@@ -22,7 +22,32 @@ float wrap(float a) {
   while (a < -kPi) a += 2 * kPi;
   return a;
 }
+
+// Where lines a + t*da and b + s*db cross (flat); `b` when they are parallel.
+Vec3 crossing(Vec3 a, Vec3 da, Vec3 b, Vec3 db) {
+  const float den = da.x * db.z - da.z * db.x;
+  if (std::fabs(den) < 1e-6f) return b;
+  const Vec3 w = b - a;
+  return a + da * ((w.x * db.z - w.z * db.x) / den);
+}
+
+constexpr float kSwerveAhead = 30;   // m: obstacles this far ahead are steered round
+constexpr float kSwerveBehind = 10;  // m: and kept clear of until the vehicle's tail has passed
+constexpr float kSwerveRoom = 0.6f;  // m: between the vehicle's side and the obstacle
 }  // namespace
+
+std::vector<Vec3> offset_line(const std::vector<Vec3>& line, float right) {
+  const std::size_t n = line.size();
+  if (n < 2 || right == 0) return line;
+  auto dir = [&](std::size_t i) { return flat(line[i + 1] - line[i]).normalized(); };
+  auto side = [](Vec3 d) { return Vec3{d.z, 0, -d.x}; };
+  std::vector<Vec3> out;
+  out.push_back(line[0] + side(dir(0)) * right);
+  for (std::size_t i = 1; i + 1 < n; ++i)
+    out.push_back(crossing(line[i - 1] + side(dir(i - 1)) * right, dir(i - 1), line[i] + side(dir(i)) * right, dir(i)));
+  out.push_back(line[n - 1] + side(dir(n - 2)) * right);
+  return out;
+}
 
 void Autopilot::set_route(std::vector<Vec3> points) {
   waypoints = std::move(points);
@@ -60,6 +85,21 @@ float Autopilot::allowed_speed(Vec3 position, float cruise) const {
     if (i + 1 < n) ahead += distance(flat(at(waypoints, i)), flat(at(waypoints, i + 1)));
   }
   return allowed;
+}
+
+float Autopilot::swerve(Vec3 position, Vec3 leg_start, Vec3 along) const {
+  const Vec3 right{along.z, 0, -along.x};
+  float shift = 0;
+  for (const Obstacle& o : obstacles) {
+    const float ahead = dot(flat(o.at - position), along);
+    if (ahead < -kSwerveBehind || ahead > kSwerveAhead) continue;
+    const float across = dot(flat(o.at) - leg_start, right) - shift;  // from the line we would drive
+    const float room = o.radius + half_width + kSwerveRoom;
+    if (std::fabs(across) >= room) continue;
+    // Pass on the side with more of the road: left of what stands on our line or right of us.
+    shift += across >= 0 ? across - room : across + room;
+  }
+  return shift;
 }
 
 Vec3 Autopilot::aim_point(Vec3 position, float lookahead) const {
@@ -115,7 +155,16 @@ void Autopilot::update() {
   }
 
   const float speed = v->speed_kmh() / 3.6f;
-  const Vec3 aim = aim_point(pos, 5.0f + std::max(0.0f, speed) * 0.6f);
+  // Never nearer than the turning circle's radius: a turn starts early enough to end on the
+  // line instead of beyond it.
+  const float turning_radius = v->wheelbase() / std::tan(v->max_steer_angle * kPi / 180);
+  Vec3 aim = aim_point(pos, std::max(turning_radius, 5.0f + std::max(0.0f, speed) * 0.6f));
+  const Vec3 leg_start = flat(next_ > 0 ? at(waypoints, next_ - 1) : start_);
+  const Vec3 leg = flat(at(waypoints, next_)) - leg_start;
+  if (leg.length() > 1e-3f) {
+    const Vec3 along = leg.normalized();
+    aim = aim + Vec3{along.z, 0, -along.x} * swerve(pos, leg_start, along);
+  }
   const float error = wrap(heading(aim - flat(pos)) - heading(fwd));
   const float steer = std::clamp(error / (v->max_steer_angle * kPi / 180), -1.0f, 1.0f);
 
@@ -139,6 +188,7 @@ const Registration<Autopilot> reg("Autopilot", [](TypeBuilder<Autopilot>& t) {
   t.field("corner_speed", &Autopilot::corner_speed);
   t.field("arrive_radius", &Autopilot::arrive_radius);
   t.field("deceleration", &Autopilot::deceleration);
+  t.field("half_width", &Autopilot::half_width);
   t.op("restart", &Autopilot::restart);
 });
 }  // namespace

@@ -1,6 +1,7 @@
 // View cycling and the rig pose of each view.
 #include "vehicle/chase_camera.h"
 
+#include "vehicle/line_of_sight.h"
 #include "vehicle/vehicle_controller.h"
 
 #include <cmath>
@@ -24,6 +25,8 @@ const char* camera_view_name(CameraView v) {
 }
 
 namespace {
+constexpr float kWallMargin = 0.4f;  // m: the camera stops this far in front of what blocks its view
+
 template <class Camera>
 auto& view_switch(Camera& c, CameraView v) {
   switch (v) {
@@ -95,7 +98,8 @@ void ChaseCamera::place(const Object& t, float dt) {
     case CameraView::third_person: {
       const Vec3 spot = t.position() - flat * distance_ + up * height;
       const float k = snap ? 1.0f : 1.0f - std::exp(-follow_sharpness * dt);
-      rig.set_position(lerp(rig.position(), spot, k));
+      // Eased toward its spot, then pulled in along the line of sight in front of any wall.
+      rig.set_position(clear_sight(*world(), aim, lerp(rig.position(), spot, k), kWallMargin));
       rig.set_rotation(look_rotation(aim - rig.position()));
       break;
     }

@@ -1,7 +1,8 @@
 // ChaseCamera: moves the camera rig (its own object) to follow the target, the bus. The
 // renderer's camera sits on the rig's first child's first child; only the rig is moved here.
 // Views cycle third_person, in_cab, wheel, fixed, cinematic, top, skipping those switched off.
-// Depends on engine/core.
+// The third-person rig never stands behind a wall: it pulls in along its line of sight.
+// Depends on engine/core and the line-of-sight ray.
 #pragma once
 #include <functional>
 #include <vector>

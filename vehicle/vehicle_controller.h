@@ -65,6 +65,8 @@ class VehicleController : public Script {
   Collider* body_collider() const;
   bool built() const { return vehicle_ != nullptr; }
   int wheel_count() const { return static_cast<int>(wheels_.size()); }
+  // Metres between the steered and the fixed axles (1 until the vehicle is built).
+  float wheelbase() const { return wheelbase_; }
 
   void start() override;
   void update() override;

@@ -15,10 +15,16 @@
 namespace br::testing {
 namespace {
 
+// The lanes the autopilot keeps to: metres right of the street's centre line.
+constexpr double kRightLane = 2, kLeftLane = -2;
+
 struct Play {
   int mode, level, car;
+  double lane = kRightLane;
 };
-void PrintTo(const Play& p, std::ostream* os) { *os << "mode " << p.mode << " level " << p.level << " vehicle " << p.car; }
+void PrintTo(const Play& p, std::ostream* os) {
+  *os << "mode " << p.mode << " level " << p.level << " vehicle " << p.car << " lane " << p.lane;
+}
 
 // Completions per level, levels 1 to 10: mode 1 ends when the four passengers have got off;
 // mode 2 when they get off in the depot bay, which is the finish too; mode 3 as its door
@@ -39,7 +45,8 @@ std::vector<std::string> markers_of(int mode, int level) {
   std::vector<std::string> out;
   for (const json& e : doc["events"]) {
     const std::string type = e["type"];
-    if (type == "Hurdle" || type == "hurdle") continue;  // beside the route, never driven into
+    if (type == "Hurdle" || type == "hurdle") continue;  // steered round
+    if (e.contains("branch")) continue;                  // on the wrong turn, not taken
     out.push_back(type == "PickUp2" ? "Pickup" : type);
     if (e.value("finish", false)) out.push_back("Finish_Point");
   }
@@ -61,7 +68,7 @@ TEST_P(Autoplay, DrivesTheLevelFromBootToItsEnd) {
     std::string error;
     ASSERT_TRUE(rt.boot(error)) << error;
     ::testing::internal::CaptureStdout();
-    rc = run_autoplay(rt, p.mode, p.level, p.car);
+    rc = run_autoplay(rt, AutoplayPlan{p.mode, p.level, p.car, p.lane});
     std::cout.flush();
     out = ::testing::internal::GetCapturedStdout();
     Store& s = rt.store();
@@ -92,12 +99,15 @@ std::vector<Play> every_scripted_level() {
   v.push_back({1, 12, 1});
   v.push_back({2, 13, 3});
   v.push_back({3, 14, 1});
+  // A player in the other lane meets every marker and hazard just the same.
+  for (int m = 1; m <= 3; ++m)
+    for (int l = 1; l <= 3; ++l) v.push_back({m, l, 1, kLeftLane});
   return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Autoplay, ::testing::ValuesIn(every_scripted_level()), [](const auto& info) {
   return "Mode" + std::to_string(info.param.mode) + "Level" + std::to_string(info.param.level) + "Car" +
-         std::to_string(info.param.car);
+         std::to_string(info.param.car) + (info.param.lane == kLeftLane ? "LeftLane" : "");
 });
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 
 namespace br::testing {
 namespace {
@@ -59,6 +62,35 @@ TEST_F(ChaseCameraTest, ThirdPersonStandsBehindAndAboveTheBusLookingAtIt) {
   bus.set_position({30, 0, 5});
   for (int i = 0; i < 120; ++i) world.frame(1.0 / 60);
   EXPECT_NEAR(rig.position().x, 22, 0.05) << "follows the bus, easing in";
+}
+
+// A wall between the bus and the camera's spot: the camera stands in front of it, on its
+// line of sight, and goes back out once the wall is gone. A moving body never pulls it in.
+TEST_F(ChaseCameraTest, ThirdPersonPullsInFrontOfAWallBehindTheBus) {
+  PhysicsWorld physics{world};
+  Object& wall = world.create("Wall");
+  wall.set_position({0, 2, -5});
+  wall.add_component<BoxCollider>().set_size({20, 4, 1});
+  Object& truck = world.create("Truck");
+  truck.set_position({0, 2, -3});
+  truck.add_component<Rigidbody>().set_kinematic(true);
+  truck.add_component<BoxCollider>().set_size({2, 2, 0.5f});
+  cam.set_distance(10);
+  cam.height = 3.5f;
+  for (int i = 0; i < 3; ++i) world.frame(1.0 / 60);  // the physics takes the wall in at its first step
+  cam.set_view(CameraView::third_person);
+  world.frame(1.0 / 60);
+  EXPECT_GT(rig.position().z, -4.5f) << "in front of the wall's face at z = -4.5";
+  EXPECT_LT(rig.position().z, -3.5f) << "as far back as the wall allows";
+  const Vec3 aim = bus.position() + Vec3{0, cam.look_height, 0};
+  const Vec3 sight = (rig.position() - aim).normalized();
+  EXPECT_NEAR(sight.y / -sight.z, (3.5f - cam.look_height) / 10, 0.01f) << "on the line from the bus to its spot";
+
+  wall.set_active(false);
+  world.frame(1.0 / 60);
+  cam.set_view(CameraView::third_person);  // snaps to its spot
+  world.frame(1.0 / 60);
+  EXPECT_NEAR(rig.position().z, -10, 1e-3);
 }
 
 TEST_F(ChaseCameraTest, InCabRidesWithTheBus) {

@@ -80,10 +80,19 @@ std::string generate_gameplay_scene(const std::filesystem::path& assets) {
   static const char* map_of_mode[kModes] = {"city1", "depot", "city3"};
   Registry reg;
 
+  std::vector<LevelRoute> descs[kModes];
+  std::vector<V2> stops[kModes];
+  for (int m = 1; m <= kModes; ++m)
+    for (int l = 1; l <= kLevels; ++l) {
+      descs[m - 1].push_back(read_level(level_file(assets, m, l), m, l));
+      for (V2 s : stop_points(descs[m - 1].back(), map_named(map_of_mode[m - 1])))
+        stops[m - 1].push_back(s);
+    }
+
   ojson& objects = base.doc["objects"];
-  ojson city1 = build_map(map_named("city1"), reg);
-  ojson city3 = build_map(map_named("city3"), reg);
-  ojson depot = build_map(map_named("depot"), reg);
+  ojson city1 = build_map(map_named("city1"), reg, stops[0]);
+  ojson city3 = build_map(map_named("city3"), reg, stops[2]);
+  ojson depot = build_map(map_named("depot"), reg, stops[1]);
   ojson traffic1 = build_traffic(map_named("city1"), reg);
   add_child(city3, build_traffic(map_named("city3"), reg));
   // Each mode's scenery shows only in its mode; the level set-up switches them on.
@@ -97,8 +106,7 @@ std::string generate_gameplay_scene(const std::filesystem::path& assets) {
   const ojson instructions = base.component_of("objectivePanel", "Objective")["Instructions"];
   ojson levels = object("levels", "Levels");
   for (int m = 1; m <= kModes; ++m)
-    for (int l = 1; l <= kLevels; ++l)
-      add_child(levels, build_level(read_level(level_file(assets, m, l), m, l), map_named(map_of_mode[m - 1]), reg, instructions));
+    for (const LevelRoute& desc : descs[m - 1]) add_child(levels, build_level(desc, map_named(map_of_mode[m - 1]), reg, instructions));
   objects.push_back(std::move(levels));
 
   // Every entry the scripts index for levels 1 to 15.

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "tools/content/maps.h"
+#include "tools/content/marker_span.h"
 #include "tools/content/people.h"
 #include "tools/content/scenes.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr double kCornerClearance = 12;  // markers keep this far from a corner
 constexpr double kBayTrigger = 6;        // a finish bay's drop trigger lies this far before the bay
+constexpr double kInLane = 1;            // hazards stand this close to the driving line: not steering round them hits them
+constexpr double kBarrierSide = 6;       // mode 2's barriers: metres either side of the street centre
 
 std::string two_digits(int n) {
   char buf[8];
@@ -33,6 +36,14 @@ ojson visual(const std::string& name, V3 at, V3 scale, const std::string& materi
   return o;
 }
 
+std::vector<V2> world_route(const LevelRoute& desc, const MapLayout& map) {
+  std::vector<V2> out;
+  for (V2 p : desc.route) out.push_back(to_world(map, p));
+  return out;
+}
+
+bool is_stop(const std::string& type) { return type == "Pickup" || type == "PickUp2" || type == "Drop" || type == "Passenger"; }
+
 class LevelBuilder {
  public:
   LevelBuilder(const LevelRoute& desc, const MapLayout& map, Registry& reg, const ojson& instructions)
@@ -40,6 +51,7 @@ class LevelBuilder {
         prefix_("m" + std::to_string(desc.mode) + "l" + two_digits(desc.level)), city_(map.style == "city") {
     paths_.prefix = prefix_;
     paths_.container = object(prefix_ + ".paths", "WalkingPaths");
+    for (const auto& [a, b] : map.roads) streets_.emplace_back(to_world(map, a), to_world(map, b));
   }
 
   ojson build() {
@@ -54,6 +66,8 @@ class LevelBuilder {
     for (const RouteEvent& e : desc_.events) place(e);
     place_groups();
     if (!city_) line_with_barriers();
+    for (const MarkerSpan& m : spans_)
+      if (const std::string fault = marker_fault(m, streets_); !fault.empty()) fail(desc_.file.string(), fault);
     add_child(root, std::move(markers_));
     add_child(root, std::move(stops_));
     add_child(root, std::move(props_));
@@ -64,12 +78,6 @@ class LevelBuilder {
   }
 
  private:
-  static std::vector<V2> world_route(const LevelRoute& desc, const MapLayout& map) {
-    std::vector<V2> out;
-    for (V2 p : desc.route) out.push_back(to_world(map, p));
-    return out;
-  }
-
   int mode() const { return desc_.mode; }
   int level() const { return desc_.level; }
   std::string id(const std::string& name) const { return prefix_ + "." + name; }
@@ -128,6 +136,12 @@ class LevelBuilder {
     }
     const auto corners = line_.corner_distances();
     for (const auto& e : desc_.events) {
+      if (!e.branch.empty()) {
+        check_branch(e);
+        continue;
+      }
+      if (e.type == "Again" && !passengers_after(e.at))
+        fail(e.where, "\"Again\" says more passengers are waiting ahead, but no stop with passengers follows it");
       if (e.at < 8 || e.at > line_.length() - 20)
         fail(e.where + ".at", "must lie between 8 m and " + std::to_string(static_cast<int>(line_.length() - 20)) + " m along the route");
       const bool hint = e.type.rfind("Turn", 0) == 0 || e.type == "hurdle" || e.type == "Hurdle";
@@ -136,6 +150,28 @@ class LevelBuilder {
           fail(e.where + ".at", "lies within " + std::to_string(static_cast<int>(kCornerClearance)) + " m of a corner (at " +
                                     std::to_string(static_cast<int>(c)) + " m)");
     }
+  }
+
+  bool passengers_after(double at) const {
+    return std::any_of(desc_.events.begin(), desc_.events.end(), [&](const RouteEvent& e) {
+      return e.at > at && (e.type == "Pickup" || e.type == "PickUp2" || e.type == "Passenger");
+    });
+  }
+
+  // A wrong branch starts at a junction of the route and leaves it: the route does not run
+  // along it.
+  void check_branch(const RouteEvent& e) const {
+    const V2 a = to_world(map_, e.branch[0]), b = to_world(map_, e.branch[1]);
+    const auto& nodes = desc_.route;
+    bool at_junction = false, along_route = false;
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+      const V2 p = to_world(map_, nodes[i]), q = to_world(map_, nodes[i + 1]);
+      if (distance_to_segment(a, p, q) < 0.5) at_junction = true;
+      if (distance_to_segment(a + (b - a) * (10 / length(b - a)), p, q) < 0.5) along_route = true;
+    }
+    if (!at_junction) fail(e.where + ".branch", "must start on the level's route, at the junction the wrong turn leaves from");
+    if (along_route) fail(e.where + ".branch", "runs along the level's route: it must be the wrong turn, off the route");
+    if (e.at < 8 || e.at > length(b - a) - 4) fail(e.where + ".at", "must lie on the branch, 8 m or more from its junction");
   }
 
   // ---- route -----------------------------------------------------------------------------
@@ -149,14 +185,15 @@ class LevelBuilder {
     return o;
   }
 
-  // The route the autopilot drives, as a waypoint path of the level.
+  // The route's street centre line, as a waypoint path of the level: the autopilot drives
+  // it in the lane it is told to keep to.
   ojson drive_route() {
     ojson route = object(id("route"), "DriveRoute");
     ojson path = component("EditorPath");
     path["rayColor"] = ojson::array({0.2, 0.9, 1, 1});
     path["path_objs"] = ojson::array();
-    const auto& pts = line_.points();
-    for (std::size_t i = 1; i < pts.size(); ++i) {
+    const auto pts = world_route(desc_, map_);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
       const std::string wid = id("route" + std::to_string(i));
       ojson wp = object(wid, "Waypoint" + std::to_string(i));
       with_position(wp, at_height(pts[i], 0));
@@ -175,14 +212,20 @@ class LevelBuilder {
     return f;
   }
 
-  // A marker across the lane `at` metres along the route, facing along it.
-  ojson marker(const std::string& name, const std::string& tag, double at, V3 size = {5.5, 4, 3}) {
-    const Pose p = line_.pose_at(at);
+  // A marker `at` metres along the route, facing along it: its trigger spans the whole
+  // carriageway, both lanes and the shoulders, whichever lane the bus keeps to.
+  ojson marker(const std::string& name, const std::string& tag, double at, double depth = 3) {
+    return marker_at(name, tag, line_.pose_at(at), -map_.lane, depth);
+  }
+  // A marker standing at `p`, the street's centre `street_side` metres right of it.
+  ojson marker_at(const std::string& name, const std::string& tag, const Pose& p, double street_side, double depth) {
     ojson m = object(id(name), name);
     m["tag"] = tag;
     with_position(m, at_height(p.p, 0));
     with_rotation(m, {0, p.heading, 0});
-    add_component(m, trigger_box(size, size.y / 2));
+    const double width = 2 * kCarriageHalf;
+    add_component(m, trigger_box({width, 4, depth}, {street_side, 2, 0}));
+    spans_.push_back({name, p, street_side, width, depth});
     return m;
   }
 
@@ -190,7 +233,7 @@ class LevelBuilder {
 
   void place(const RouteEvent& e) {
     const std::string& t = e.type;
-    if (t == "Pickup" || t == "PickUp2" || t == "Drop" || t == "Passenger") return stop(e);
+    if (is_stop(t)) return stop(e);
     if (t == "Mid_CutScene") return mid_cut_scene(e);
     if (t == "Finish_Point") return finish(e);
     if (t == "Accident") return accident(e);
@@ -201,7 +244,8 @@ class LevelBuilder {
   }
 
   void simple_marker(const RouteEvent& e) {
-    ojson m = marker(e.type + std::to_string(static_cast<int>(e.at)), e.type, e.at);
+    const std::string name = e.type + std::to_string(static_cast<int>(e.at));
+    ojson m = e.branch.empty() ? marker(name, e.type, e.at) : branch_marker(name, e);
     if (e.type == "Arrow") {
       // Child 0 blinks off for a while on every pass.
       add_child(m, visual("ArrowSign", {4.2, 3, 0}, {0.2, 1.2, 2.4}, "sign_yellow"));
@@ -218,11 +262,18 @@ class LevelBuilder {
     add_child(markers_, std::move(m));
   }
 
+  // On the wrong branch, `at` metres from its junction, in the lane a bus turning in keeps to.
+  ojson branch_marker(const std::string& name, const RouteEvent& e) {
+    const V2 a = to_world(map_, e.branch[0]), b = to_world(map_, e.branch[1]);
+    const Pose street{a + (b - a) * (e.at / length(b - a)), heading_of(b - a)};
+    return marker_at(name, e.type, Pose{street.offset(map_.lane, 0), street.heading}, -map_.lane, 3);
+  }
+
   // The stop's marker: child 0 is the stop pose. The trigger lies past the pose, so the bus,
   // placed there, stands just behind the marker it entered; a finish bay's lies before it.
   ojson stop_marker(const std::string& name, const std::string& tag, double at, bool bay) {
     const double trigger = bay ? at - kBayTrigger : at + kStopTrigger;
-    ojson m = marker(name, tag, trigger, {5.5, 4, bay ? 1.0 : 3.0});
+    ojson m = marker(name, tag, trigger, bay ? 1.0 : 3.0);
     ojson pose = object(id(name + "Pose"), "StopPose");
     with_position(pose, {0, kBusY, at - trigger});
     add_child(m, std::move(pose));
@@ -236,7 +287,14 @@ class LevelBuilder {
     with_position(s, at_height(f.stop.offset(f.stand_side + 1.6, kDoorAhead), f.ground));
     with_rotation(s, {0, f.stop.heading, 0});
     add_child(s, visual("Roof", {0, 2.6, 0}, {2.2, 0.12, 5}, "steel"));
-    add_child(s, visual("Back", {0.9, 1.3, 0}, {0.06, 2.4, 4.8}, "glass"));
+    ojson back = visual("Back", {0.9, 1.3, 0}, {0.06, 2.4, 4.8}, "glass");
+    add_component(back, solid_box({1, 1, 1}, 0));
+    add_child(s, std::move(back));
+    for (double z : {-2.4, 2.4}) {
+      ojson post = visual("Post", {-0.9, 1.3, z}, {0.1, 2.6, 0.1}, "steel");
+      add_component(post, solid_box({1, 1, 1}, 0));
+      add_child(s, std::move(post));
+    }
     add_child(s, visual("Sign", {-1, 2.9, 2.6}, {0.1, 0.6, 0.6}, "sign_blue"));
     return s;
   }
@@ -339,7 +397,10 @@ class LevelBuilder {
       with_position(late, {map_.lane + 1.3, 0.15, 12});
       add_component(late, mesh("person", shirt(9)));
       add_child(m, std::move(late));
-      add_child(m, visual("ParkedVan", {-4, 1.2, 18}, {2.2, 2.4, 5.5}, "car_white"));
+      // Parked at the far kerb, clear of both lanes.
+      ojson van = visual("ParkedVan", {-map_.lane - 5, 1.2, 18}, {2.2, 2.4, 5.5}, "car_white");
+      add_component(van, solid_box({1, 1, 1}, 0));
+      add_child(m, std::move(van));
       ojson pull_in = object("", "PullInPose");
       with_position(pull_in, {0.6, kBusY, 2});
       add_child(m, std::move(pull_in));
@@ -349,7 +410,7 @@ class LevelBuilder {
 
   ojson finish_bay(double at) {
     // Mode 2: the bay the bus is placed in at its drop stop; its four cones go when it parks.
-    ojson m = marker("FinishBay", "Finish_Point", at, {5.5, 4, 4});
+    ojson m = marker("FinishBay", "Finish_Point", at, 4);
     for (int k = 0; k < 4; ++k)
       add_child(m, visual("Cone" + std::to_string(k), {k % 2 ? 2.6 : -2.6, 0.4, k < 2 ? -6.0 : 6.0}, {0.5, 0.8, 0.5}, "cone_orange",
                           "cylinder"));
@@ -358,7 +419,7 @@ class LevelBuilder {
   }
 
   void finish(const RouteEvent& e) {
-    ojson m = marker("Finish", "Finish_Point", e.at, {5.5, 4, 3});
+    ojson m = marker("Finish", "Finish_Point", e.at);
     if (mode() == 2) {
       for (int k = 0; k < 4; ++k)
         add_child(m, visual("Cone" + std::to_string(k), {k % 2 ? 2.6 : -2.6, 0.4, k < 2 ? 0.0 : 12.0}, {0.5, 0.8, 0.5}, "cone_orange",
@@ -419,7 +480,7 @@ class LevelBuilder {
   }
 
   void hurdle_marker(const RouteEvent& e) {
-    if (std::fabs(e.side) < 6) fail(e.where + ".side", "a \"hurdle\" marker stands off the driving line: at least 6 m to a side");
+    if (std::fabs(e.side) > kInLane) fail(e.where + ".side", "a \"hurdle\" marker stands across the driving line: at most 1 m to a side");
     const Pose p = line_.pose_at(e.at);
     ojson m = object(id("hurdleMarker"), "HurdleMarker");
     m["tag"] = "hurdle";
@@ -431,7 +492,7 @@ class LevelBuilder {
   }
 
   void hurdle(const RouteEvent& e) {
-    if (std::fabs(e.side) < 4.5) fail(e.where + ".side", "a hurdle stands beside the lane: at least 4.5 m to a side");
+    if (std::fabs(e.side) > kInLane) fail(e.where + ".side", "a hurdle stands in the lane, on the driving line: at most 1 m to a side");
     const Pose p = line_.pose_at(e.at);
     ojson h = object(id("hurdle" + std::to_string(static_cast<int>(e.at))), "Hurdle");
     with_position(h, at_height(p.offset(e.side, 0), 0));
@@ -446,22 +507,46 @@ class LevelBuilder {
   }
 
   // Mode 2's route is lined with barriers; they stop short of corners and the route's ends.
+  // Each run is cut open at every crossing street, which the route may drive later.
   void line_with_barriers() {
     const auto& pts = line_.points();
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
       const Pose seg{pts[i], heading_of(pts[i + 1] - pts[i])};
       const double len = length(pts[i + 1] - pts[i]);
       const double from = i == 0 ? -12 : 24, to = i + 2 == pts.size() ? len + 12 : len - 24;
-      if (to - from < 4) continue;
-      for (double side : {-6.0, 6.0}) {
-        ojson b = object(id("barrier" + std::to_string(i) + (side < 0 ? "L" : "R")), "Barrier");
-        b["tag"] = "Barrier";
-        with_position(b, at_height(seg.offset(side, (from + to) / 2), 0));
-        with_rotation(b, {0, seg.heading, 0});
-        add_component(b, solid_box({0.6, 1.0, to - from}, 0.5));
-        add_child(b, visual("Blocks", {0, 0.5, 0}, {0.6, 1.0, to - from}, "barrier_stripes"));
-        add_child(props_, std::move(b));
+      int run = 0;
+      double run_start = -1;
+      for (double s = from; s <= to + 0.01; s += 2) {
+        const bool open = !near_crossing(seg.offset(-map_.lane, s), seg.heading);
+        if (open && run_start < 0) run_start = s;
+        if ((!open || s + 2 > to + 0.01) && run_start >= 0) {
+          const double end = open ? s : s - 2;
+          if (end - run_start >= 4) barrier_run(i, run++, seg, run_start, end);
+          run_start = -1;
+        }
       }
+    }
+  }
+
+  bool near_crossing(V2 p, double heading) const {
+    const Pose along{p, heading};
+    for (const auto& [a, b] : streets_) {
+      const V2 d = b - a;
+      const bool parallel = std::fabs(std::fabs(dot(d * (1 / length(d)), along.forward())) - 1) < 1e-3;
+      if (!parallel && distance_to_segment(p, a, b) < kBarrierSide + 6) return true;
+    }
+    return false;
+  }
+
+  void barrier_run(std::size_t segment, int run, const Pose& seg, double from, double to) {
+    for (double side : {-kBarrierSide - map_.lane, kBarrierSide - map_.lane}) {
+      ojson b = object(id("barrier" + std::to_string(segment) + (side < 0 ? "L" : "R") + (run ? std::to_string(run) : "")), "Barrier");
+      b["tag"] = "Barrier";
+      with_position(b, at_height(seg.offset(side, (from + to) / 2), 0));
+      with_rotation(b, {0, seg.heading, 0});
+      add_component(b, solid_box({0.6, 1.0, to - from}, 0.5));
+      add_child(b, visual("Blocks", {0, 0.5, 0}, {0.6, 1.0, to - from}, "barrier_stripes"));
+      add_child(props_, std::move(b));
     }
   }
 
@@ -539,12 +624,22 @@ class LevelBuilder {
   bool city_;
   PathPoints paths_;
   ojson markers_, stops_, props_;
+  std::vector<std::pair<V2, V2>> streets_;  // the map's street centre pieces, world coordinates
+  std::vector<MarkerSpan> spans_;           // every route marker built, for the carriageway rule
 };
 
 }  // namespace
 
 ojson build_level(const LevelRoute& desc, const MapLayout& map, Registry& reg, const ojson& instructions) {
   return LevelBuilder(desc, map, reg, instructions).build();
+}
+
+std::vector<V2> stop_points(const LevelRoute& desc, const MapLayout& map) {
+  const DrivingLine line(world_route(desc, map), map.lane);
+  std::vector<V2> out;
+  for (const RouteEvent& e : desc.events)
+    if (is_stop(e.type)) out.push_back(line.pose_at(e.at).p);
+  return out;
 }
 
 }  // namespace br::content

@@ -9,5 +9,7 @@ namespace br::content {
 
 // `instructions`: the objective texts, for the levels that bring their own objective panel.
 ojson build_level(const LevelRoute& desc, const MapLayout& map, Registry& reg, const ojson& instructions);
+// Where the level's bus stops stand (world coordinates), for the map to keep them in view.
+std::vector<V2> stop_points(const LevelRoute& desc, const MapLayout& map);
 
 }  // namespace br::content

@@ -128,7 +128,7 @@ LevelRoute read_level(const std::filesystem::path& file, int mode, int level) {
   for (std::size_t i = 0; i < events.size(); ++i) {
     const std::string p = "events[" + std::to_string(i) + "]";
     const json& e = events[i];
-    r.only(e, {"type", "at", "side", "laser", "scene", "finish"}, p);
+    r.only(e, {"type", "at", "side", "laser", "scene", "finish", "branch"}, p);
     RouteEvent ev;
     ev.where = file.string() + ": " + p;
     ev.type = r.text(r.need(e, "type", p), p + ".type");
@@ -142,6 +142,13 @@ LevelRoute read_level(const std::filesystem::path& file, int mode, int level) {
       if (!e["finish"].is_boolean()) r.fail(p + ".finish", "expected true or false");
       ev.finish = e["finish"].get<bool>();
     }
+    if (e.contains("branch")) {
+      if (ev.type != "FailMessage") r.fail(p + ".branch", "only a \"FailMessage\" stands on a wrong branch");
+      ev.branch = r.points(e["branch"], p + ".branch", 2);
+      if (ev.branch.size() != 2) r.fail(p + ".branch", "expected two points: the junction and where the wrong street leads");
+    }
+    if (ev.type == "FailMessage" && ev.branch.empty())
+      r.fail(p + ".branch", "missing: a \"FailMessage\" stands on the wrong turn of a junction, [[x, z], [x, z]] from the junction");
     if (ev.type == "DoorLaser" && !e.contains("laser")) r.fail(p + ".laser", "missing: where the laser barrier stands");
     if (ev.type == "Mid_CutScene") {
       const auto& kinds = mid_scene_kinds();

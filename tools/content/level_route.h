@@ -41,6 +41,7 @@ struct RouteEvent {
   double laser = 0;      // "DoorLaser": where its barrier stands
   std::string scene;     // "Mid_CutScene": what plays
   bool finish = false;   // "Drop": the stop is also the finish bay
+  std::vector<V2> branch;  // "FailMessage": the wrong street from a junction of the route; `at` is metres along it
   std::string where;     // "file: events[i]" for messages
 };
 

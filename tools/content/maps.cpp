@@ -6,12 +6,26 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "tools/content/marker_span.h"
 #include "tools/content/scenes.h"
 
 namespace br::content {
 namespace {
-constexpr double kRoadHalf = 4;  // road pieces are 8 m wide
 constexpr double kGroundTile = 400;
+constexpr double kMargin = 80;     // ground beyond the outermost roads
+constexpr double kEdgeWall = 4;    // height of the wall round the playable area
+
+// A visual with a solid box of the same extent: the bus stops or glances off it. Its tag
+// stays "Untagged", so no route reaction counts it as a hit.
+ojson solid_visual(const std::string& name, V3 at, V3 scale, double heading, const std::string& material) {
+  ojson o = object("", name);
+  with_position(o, at);
+  with_rotation(o, {0, heading, 0});
+  with_scale(o, scale);
+  add_component(o, mesh("box", material));
+  add_component(o, solid_box({1, 1, 1}, 0));
+  return o;
+}
 
 ojson box_visual(const std::string& name, V3 at, V3 scale, double heading, const std::string& material,
                  const std::string& mesh_name = "box") {
@@ -42,7 +56,7 @@ bool near_other_road(const std::vector<Piece>& pieces, std::size_t self, V2 p, d
   return false;
 }
 
-void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece>& pieces) {
+void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece>& pieces, const std::vector<V2>& stops) {
   const bool city = map.style == "city";
   ojson pavements = object("", "Pavements"), buildings = object("", "Buildings"), trees = object("", "Trees");
   static const char* facades[] = {"brick", "concrete", "stone", "plaster"};
@@ -60,8 +74,10 @@ void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece
           const double end = open ? s : s - 2;
           if (end - run_start >= 4) {
             const V2 mid = along.offset(side * 5.5, (run_start + end) / 2);
-            add_child(pavements, box_visual("Pavement", at_height(mid, 0.075), {3, 0.15, end - run_start}, along.heading,
-                                            city ? "pavement" : "depot_walkway"));
+            ojson kerb = box_visual("Pavement", at_height(mid, 0.075), {3, 0.15, end - run_start}, along.heading,
+                                    city ? "pavement" : "depot_walkway");
+            add_component(kerb, solid_box({1, 1, 1}, 0));  // the mesh's own extent, scaled with it
+            add_child(pavements, std::move(kerb));
           }
           run_start = -1;
         }
@@ -72,13 +88,17 @@ void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece
         if (near_other_road(pieces, i, spot, 15)) continue;
         ojson b = box_visual("Building", at_height(spot, 0), {1.2, 0.8 + 0.35 * ((n * 7) % 3), 1.2}, along.heading + (side > 0 ? -90 : 90),
                              facades[n % 4], "building");
+        add_component(b, solid_box({8, 12.4, 8}, 6.2));  // the building mesh: 8 m square, 12 m and its roof
         add_child(buildings, std::move(b));
         ++n;
       }
       for (double s = 9; s < pc.length() - 6; s += 18) {
         const V2 spot = along.offset(side * 7.6, s);
         if (near_other_road(pieces, i, spot, 9)) continue;
-        add_child(trees, box_visual("Tree", at_height(spot, 0), {1, 1, 1}, 0, "leaves", "tree"));
+        if (std::any_of(stops.begin(), stops.end(), [&](V2 s) { return length(s - spot) < kStopClearance; })) continue;
+        ojson tree = box_visual("Tree", at_height(spot, 0), {1, 1, 1}, 0, "leaves", "tree");
+        add_component(tree, solid_box({0.4, 2.2, 0.4}, 1.1));  // the trunk
+        add_child(trees, std::move(tree));
       }
     }
   }
@@ -89,6 +109,21 @@ void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece
   }
 }
 
+// The playable area's edge: a wall along each side of the ground, just inside it, so the
+// bus meets the wall before the ground could end under it.
+ojson edge_walls(V2 lo, V2 hi, bool city) {
+  ojson walls = object("", "EdgeWalls");
+  const double t = 1, inset = 1;
+  const V2 mid = (lo + hi) * 0.5;
+  const double w = hi.x - lo.x, d = hi.z - lo.z;
+  const std::string material = city ? "stone" : "concrete";
+  for (double side : {-1.0, 1.0}) {
+    add_child(walls, solid_visual("EdgeWall", {mid.x + side * (w / 2 - inset), kEdgeWall / 2, mid.z}, {t, kEdgeWall, d}, 0, material));
+    add_child(walls, solid_visual("EdgeWall", {mid.x, kEdgeWall / 2, mid.z + side * (d / 2 - inset)}, {w, kEdgeWall, t}, 0, material));
+  }
+  return walls;
+}
+
 ojson city_door(const std::string& id, Pose at) {
   ojson door = object(id, "CityDoor");
   with_position(door, at_height(at.p, 0));
@@ -96,7 +131,7 @@ ojson city_door(const std::string& id, Pose at) {
   add_component(door, trigger_box({9, 5, 4}, 2.5));
   add_component(door, animator({"CityDoorClose", "CityDoorOpen"}, "CityDoorClose"));
   add_component(door, component("DoorScript"));
-  for (double side : {-1.0, 1.0}) add_child(door, box_visual("Tower", {side * 6, 4, 0}, {2.5, 8, 3}, 0, "stone"));
+  for (double side : {-1.0, 1.0}) add_child(door, solid_visual("Tower", {side * 6, 4, 0}, {2.5, 8, 3}, 0, "stone"));
   add_child(door, box_visual("Arch", {0, 8.5, 0}, {14.5, 1.5, 3}, 0, "stone"));
   return door;
 }
@@ -120,7 +155,7 @@ ojson barrier_gate(const std::string& id, Pose at) {
   add_component(arm, animator({"GateDown", "GateUp"}, "GateDown"));
   add_child(arm, box_visual("Pole", {-4, 0, 0}, {8, 0.15, 0.15}, 0, "barrier_stripes"));
   add_child(gate, std::move(arm));
-  add_child(gate, box_visual("GuardHouse", {7.5, 1.4, -3}, {2.2, 2.8, 2.2}, 0, "plaster"));
+  add_child(gate, solid_visual("GuardHouse", {7.5, 1.4, -3}, {2.2, 2.8, 2.2}, 0, "plaster"));
   return gate;
 }
 
@@ -156,7 +191,7 @@ const std::vector<std::string>& placement_types() {
   return types;
 }
 
-ojson build_map(const MapLayout& map, Registry& reg) {
+ojson build_map(const MapLayout& map, Registry& reg, const std::vector<V2>& stops) {
   const bool city = map.style == "city";
   ojson root = object(map.name, city ? "CityScenery_" + map.name : "Depot");
   std::vector<Piece> pieces;
@@ -166,7 +201,7 @@ ojson build_map(const MapLayout& map, Registry& reg) {
     for (V2 v : {p.a, p.b}) {
       minx = std::min(minx, v.x), maxx = std::max(maxx, v.x), minz = std::min(minz, v.z), maxz = std::max(maxz, v.z);
     }
-  const double w = maxx - minx + 160, d = maxz - minz + 160;
+  const double w = maxx - minx + 2 * kMargin, d = maxz - minz + 2 * kMargin;
   add_child(root, box_visual("Ground", {(minx + maxx) / 2, -0.02, (minz + maxz) / 2}, {w / 10, 1, d / 10}, 0,
                              city ? "grass" : "concrete", "plane"));
   // The ground the wheels stand on, in tiles: wheel rays lose very large boxes far from their
@@ -176,11 +211,12 @@ ojson build_map(const MapLayout& map, Registry& reg) {
   for (int i = 0; i < nx; ++i)
     for (int k = 0; k < nz; ++k) {
       ojson tile = object("", "GroundTile");
-      with_position(tile, {minx - 80 + (i + 0.5) * kGroundTile, -0.5, minz - 80 + (k + 0.5) * kGroundTile});
+      with_position(tile, {minx - kMargin + (i + 0.5) * kGroundTile, -0.5, minz - kMargin + (k + 0.5) * kGroundTile});
       add_component(tile, ojson{{"type", "BoxCollider"}, {"size", vec(kGroundTile + 1, 1, kGroundTile + 1)}});
       add_child(ground, std::move(tile));
     }
   add_child(root, std::move(ground));
+  add_child(root, edge_walls({minx - kMargin, minz - kMargin}, {maxx + kMargin, maxz + kMargin}, city));
   ojson roads = object("", "Roads");
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Piece& pc = pieces[i];
@@ -196,14 +232,16 @@ ojson build_map(const MapLayout& map, Registry& reg) {
     if (map.name == "city1") reg.roads.push_back(id);
   }
   add_child(root, std::move(roads));
-  line_the_streets(root, map, pieces);
+  line_the_streets(root, map, pieces, stops);
   ojson actors = object("", "Actors");
   for (std::size_t i = 0; i < map.placements.size(); ++i)
     add_child(actors, placement(map.name + "." + map.placements[i].type + std::to_string(i), map.placements[i],
                                 to_world(map, map.placements[i].at)));
   add_child(root, std::move(actors));
   if (!city) {
-    add_child(root, box_visual("DepotHall", at_height({minx - 30, (minz + maxz) / 2}, 0), {4, 1.5, 10}, 90, "concrete", "building"));
+    ojson hall = box_visual("DepotHall", at_height({minx - 30, (minz + maxz) / 2}, 0), {4, 1.5, 10}, 90, "concrete", "building");
+    add_component(hall, solid_box({8, 12.4, 8}, 6.2));
+    add_child(root, std::move(hall));
   }
   return root;
 }

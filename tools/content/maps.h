@@ -8,7 +8,10 @@
 namespace br::content {
 
 // The map's root object. Registers mode 1's road renderers and the first traffic cars.
-ojson build_map(const MapLayout& map, Registry& reg);
+// No tree stands within kStopClearance of a point of `stops` (world coordinates), so that
+// nothing hides a bus and its passengers at a stop.
+inline constexpr double kStopClearance = 16;
+ojson build_map(const MapLayout& map, Registry& reg, const std::vector<V2>& stops = {});
 // The traffic of a map, kept outside its scenery object.
 ojson build_traffic(const MapLayout& map, Registry& reg);
 

@@ -47,8 +47,9 @@ ojson component(const std::string& type) { return ojson{{"type", type}}; }
 ojson mesh(const std::string& mesh_name, const std::string& material) {
   return ojson{{"type", "MeshRenderer"}, {"mesh", mesh_name}, {"material", material}};
 }
-ojson trigger_box(V3 size, double height) {
-  return ojson{{"type", "BoxCollider"}, {"is_trigger", true}, {"size", vec(size)}, {"center", vec(0, height, 0)}};
+ojson trigger_box(V3 size, double height) { return trigger_box(size, {0, height, 0}); }
+ojson trigger_box(V3 size, V3 center) {
+  return ojson{{"type", "BoxCollider"}, {"is_trigger", true}, {"size", vec(size)}, {"center", vec(center)}};
 }
 ojson solid_box(V3 size, double height) {
   return ojson{{"type", "BoxCollider"}, {"size", vec(size)}, {"center", vec(0, height, 0)}};

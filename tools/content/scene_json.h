@@ -29,6 +29,7 @@ ojson component(const std::string& type);
 ojson mesh(const std::string& mesh_name, const std::string& material);
 // A trigger volume of `size`, its centre `height` above the object's origin.
 ojson trigger_box(V3 size, double height);
+ojson trigger_box(V3 size, V3 center);
 ojson solid_box(V3 size, double height);
 ojson animator(std::initializer_list<const char*> states, const char* initial);
 
