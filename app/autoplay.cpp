@@ -231,10 +231,14 @@ class Autoplay {
         if (wp) waypoints.push_back(wp->position());
     if (waypoints.empty()) say("the level has no drive route; the bus stays put");
     Autopilot& pilot = bus.add_component<Autopilot>();
-    pilot.cruise_speed = 50;
+    pilot.cruise_speed = mode_ == 2 ? 35 : 50;  // indoors, between barriers, a careful driver goes slower
     pilot.corner_speed = 10;  // a careful driver takes the turn within its lane
     pilot.deceleration = 1.5f;
-    pilot.set_route(offset_line(waypoints, static_cast<float>(lane_)));
+    // The bus starts on the level's own driving line, beside the chosen line's first point:
+    // it eases over along the first leg instead of turning to that point.
+    std::vector<Vec3> line = offset_line(waypoints, static_cast<float>(lane_));
+    if (line.size() > 1) line.erase(line.begin());
+    pilot.set_route(std::move(line));
     pilot.obstacles = hazards();
     pilot_ = &pilot;
     watcher_ = &bus.add_component<RouteWatcher>();

@@ -155,16 +155,17 @@ void Autopilot::update() {
   }
 
   const float speed = v->speed_kmh() / 3.6f;
-  // Never nearer than the turning circle's radius: a turn starts early enough to end on the
-  // line instead of beyond it.
-  const float turning_radius = v->wheelbase() / std::tan(v->max_steer_angle * kPi / 180);
-  Vec3 aim = aim_point(pos, std::max(turning_radius, 5.0f + std::max(0.0f, speed) * 0.6f));
   const Vec3 leg_start = flat(next_ > 0 ? at(waypoints, next_ - 1) : start_);
   const Vec3 leg = flat(at(waypoints, next_)) - leg_start;
-  if (leg.length() > 1e-3f) {
-    const Vec3 along = leg.normalized();
-    aim = aim + Vec3{along.z, 0, -along.x} * swerve(pos, leg_start, along);
-  }
+  const Vec3 along = leg.length() > 1e-3f ? leg.normalized() : fwd;
+  const Vec3 right{along.z, 0, -along.x};
+  const float shift = swerve(pos, leg_start, along);
+  const float off_line = std::fabs(dot(flat(pos) - leg_start, right) - shift);
+  // Never nearer than the turning circle's radius, so a turn starts early enough to end on
+  // the line instead of beyond it; a swerve is spread over several lengths of its step.
+  const float turning_radius = v->wheelbase() / std::tan(v->max_steer_angle * kPi / 180);
+  const float lookahead = std::max({turning_radius, 5.0f + std::max(0.0f, speed) * 0.6f, 4.0f * off_line});
+  const Vec3 aim = aim_point(pos, lookahead) + right * shift;
   const float error = wrap(heading(aim - flat(pos)) - heading(fwd));
   const float steer = std::clamp(error / (v->max_steer_angle * kPi / 180), -1.0f, 1.0f);
 

@@ -19,6 +19,7 @@ constexpr double kCornerClearance = 12;  // markers keep this far from a corner
 constexpr double kBayTrigger = 6;        // a finish bay's drop trigger lies this far before the bay
 constexpr double kInLane = 1;            // hazards stand this close to the driving line: not steering round them hits them
 constexpr double kBarrierSide = 6;       // mode 2's barriers: metres either side of the street centre
+constexpr double kBarrierGap = 30;       // and how far they stay from corners and crossing streets
 
 std::string two_digits(int n) {
   char buf[8];
@@ -513,7 +514,7 @@ class LevelBuilder {
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
       const Pose seg{pts[i], heading_of(pts[i + 1] - pts[i])};
       const double len = length(pts[i + 1] - pts[i]);
-      const double from = i == 0 ? -12 : 24, to = i + 2 == pts.size() ? len + 12 : len - 24;
+      const double from = i == 0 ? -12 : kBarrierGap, to = i + 2 == pts.size() ? len + 12 : len - kBarrierGap;
       int run = 0;
       double run_start = -1;
       for (double s = from; s <= to + 0.01; s += 2) {
@@ -533,7 +534,7 @@ class LevelBuilder {
     for (const auto& [a, b] : streets_) {
       const V2 d = b - a;
       const bool parallel = std::fabs(std::fabs(dot(d * (1 / length(d)), along.forward())) - 1) < 1e-3;
-      if (!parallel && distance_to_segment(p, a, b) < kBarrierSide + 6) return true;
+      if (!parallel && distance_to_segment(p, a, b) < kBarrierGap) return true;
     }
     return false;
   }

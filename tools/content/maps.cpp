@@ -68,7 +68,8 @@ void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece
       // Pavement in runs between junctions.
       double run_start = -1;
       for (double s = 0; s <= pc.length() + 0.01; s += 2) {
-        const bool open = !near_other_road(pieces, i, along.offset(side * 5.5, s), kRoadHalf + 1.5);
+        // Open round junctions: a turning bus sweeps over the corner.
+        const bool open = !near_other_road(pieces, i, along.offset(side * 5.5, s), kRoadHalf + 6);
         if (open && run_start < 0) run_start = s;
         if ((!open || s + 2 > pc.length()) && run_start >= 0) {
           const double end = open ? s : s - 2;
@@ -94,7 +95,7 @@ void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece
       }
       for (double s = 9; s < pc.length() - 6; s += 18) {
         const V2 spot = along.offset(side * 7.6, s);
-        if (near_other_road(pieces, i, spot, 9)) continue;
+        if (near_other_road(pieces, i, spot, 15)) continue;  // corners stay open for turning buses
         if (std::any_of(stops.begin(), stops.end(), [&](V2 s) { return length(s - spot) < kStopClearance; })) continue;
         ojson tree = box_visual("Tree", at_height(spot, 0), {1, 1, 1}, 0, "leaves", "tree");
         add_component(tree, solid_box({0.4, 2.2, 0.4}, 1.1));  // the trunk
