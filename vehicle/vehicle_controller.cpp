@@ -146,14 +146,9 @@ void VehicleController::build() {
     const bool ahead = mount.z > 0;
     w.steers = wc.role == "steer" || wc.role == "both" || (wc.role == "auto" && ahead);
     w.drives = wc.role == "drive" || wc.role == "both" || (wc.role == "auto" && !ahead);
-    tuning.m_suspensionStiffness = wc.suspension_stiffness;
-    tuning.m_suspensionDamping = wc.damping;
-    tuning.m_suspensionCompression = wc.damping;
-    tuning.m_maxSuspensionTravelCm = wc.suspension_distance * 100;
-    tuning.m_frictionSlip = wc.friction;
-    tuning.m_maxSuspensionForce = wc.max_force;
-    vehicle_->addWheel(to_bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0), wc.suspension_distance, wc.radius(),
-                       tuning, w.steers);
+    btWheelInfo& info = vehicle_->addWheel(to_bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0), wc.suspension_distance,
+                                           wc.radius(), tuning, w.steers);
+    tune(info, wc, roll_influence);
     (ahead ? front : back) += mount.z;
     ++(ahead ? fronts : backs);
   }
@@ -172,6 +167,18 @@ void VehicleController::tear_down() {
 
 // ---- each physics step ------------------------------------------------------------------
 
+void VehicleController::tune(btWheelInfo& info, const WheelCollider& wc, float roll_influence) {
+  info.m_wheelsRadius = wc.radius();
+  info.m_suspensionRestLength1 = wc.suspension_distance;
+  info.m_maxSuspensionTravelCm = wc.suspension_distance * 100;
+  info.m_suspensionStiffness = wc.suspension_stiffness;
+  info.m_wheelsDampingCompression = wc.damping;
+  info.m_wheelsDampingRelaxation = wc.damping;
+  info.m_maxSuspensionForce = wc.max_force;
+  info.m_frictionSlip = wc.friction;
+  info.m_rollInfluence = roll_influence;
+}
+
 bool VehicleController::before_step(float dt) {
   Rigidbody* rb = body();
   // A held vehicle gets nothing: no force, no suspension, no assist.
@@ -184,6 +191,8 @@ bool VehicleController::before_step(float dt) {
 
   int driven = 0;
   for (const auto& w : wheels_) driven += w.drives ? 1 : 0;
+  const float mass = chassis_->getInvMass() > 0 ? static_cast<float>(1 / chassis_->getInvMass()) : 0;
+  const float coasting = rolling_resistance * mass * 9.81f + (engine_running_ ? engine_braking : 0);
   steer_angle_ = in.steer * max_steer_angle * kRadian;
   const int n = static_cast<int>(wheels_.size());
   for (int i = 0; i < n; ++i) {
@@ -191,20 +200,11 @@ bool VehicleController::before_step(float dt) {
     btWheelInfo& info = vehicle_->getWheelInfo(i);
     const WheelCollider* live = w.collider.get();
     if (!live) continue;  // gone since the last frame; the next update rebuilds
-    const WheelCollider& wc = *live;
-    info.m_wheelsRadius = wc.radius();
-    info.m_suspensionRestLength1 = wc.suspension_distance;
-    info.m_maxSuspensionTravelCm = wc.suspension_distance * 100;
-    info.m_suspensionStiffness = wc.suspension_stiffness;
-    info.m_wheelsDampingCompression = wc.damping;
-    info.m_wheelsDampingRelaxation = wc.damping;
-    info.m_maxSuspensionForce = wc.max_force;
-    info.m_frictionSlip = wc.friction;
-    info.m_rollInfluence = roll_influence;
+    tune(info, *live, roll_influence);
     const bool braking = in.brake > 0;
     vehicle_->applyEngineForce(w.drives && !braking && driven ? motor_force * drive / driven : 0, i);
     // Bullet takes the brake as the largest stopping impulse of one step.
-    vehicle_->setBrake(braking ? brake_force * in.brake * dt / n : 0, i);
+    vehicle_->setBrake((braking ? brake_force * in.brake : drive == 0 ? coasting : 0) * dt / n, i);
     vehicle_->setSteeringValue(w.steers ? steer_angle_ : 0, i);
   }
   return true;
@@ -248,6 +248,8 @@ const Registration<VehicleController> reg("VehicleController", [](TypeBuilder<Ve
   t.field("max_steer_angle", &VehicleController::max_steer_angle);
   t.field("steer_assist", &VehicleController::steer_assist);
   t.field("roll_influence", &VehicleController::roll_influence);
+  t.field("engine_braking", &VehicleController::engine_braking);
+  t.field("rolling_resistance", &VehicleController::rolling_resistance);
   t.property<float>("max_speed", &VehicleController::max_speed, &VehicleController::set_max_speed);
   t.property<bool>("engine_running", &VehicleController::engine_running, &VehicleController::set_engine_running);
   t.property<float>("throttle", &VehicleController::throttle, &VehicleController::set_throttle);

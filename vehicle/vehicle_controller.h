@@ -16,6 +16,8 @@
 class btRaycastVehicle;
 class btRigidBody;
 
+struct btWheelInfo;
+
 namespace br {
 
 class Collider;
@@ -36,6 +38,10 @@ class VehicleController : public Script {
   // for: damps spins and fishtailing. 0 turns it off.
   float steer_assist = 3;
   float roll_influence = 0.1f;  // 0: no body roll from cornering forces
+  // Off the throttle: the engine's drag (N, while it runs) and the tyres' rolling resistance
+  // (a share of the weight) slow the vehicle down. 0 lets it roll freely.
+  float engine_braking = 0;
+  float rolling_resistance = 0;
 
   // ---- engine and speed ----
   bool engine_running() const { return engine_running_; }
@@ -89,6 +95,8 @@ class VehicleController : public Script {
 
   void build();
   void tear_down();
+  // The wheel's suspension, size and grip, as its collider sets them.
+  static void tune(btWheelInfo& info, const WheelCollider& wc, float roll_influence);
   // Runs inside every physics step; false leaves the vehicle untouched for the step.
   bool before_step(float dt);
   void after_step(float dt);

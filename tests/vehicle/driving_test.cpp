@@ -92,6 +92,42 @@ TEST_F(Driving, HigherDragCoastsDownFaster) {
   EXPECT_NEAR(much, std::pow(0.98f, 100), 0.05) << "drag 1 keeps 98% per step";
 }
 
+// Off the throttle the engine's drag and the tyres slow the bus; a stopped engine leaves only
+// the tyres. Full brakes stop it from 50 km/h over a bus's distance, not at once.
+TEST_F(Driving, OffTheThrottleItSlowsAndTheBrakesStopItOverABelievableDistance) {
+  auto coast = [](bool engine) {
+    BusWorld w;
+    w.vehicle.engine_braking = 3000;
+    w.vehicle.rolling_resistance = 0.015f;
+    w.settle();
+    w.vehicle.set_throttle(1);
+    w.run(4);
+    w.vehicle.set_throttle(0);
+    if (!engine) w.vehicle.stop_engine();
+    const float before = w.vehicle.speed_kmh();
+    w.run(2);
+    return w.vehicle.speed_kmh() / before;
+  };
+  const float engine_on = coast(true), engine_off = coast(false);
+  EXPECT_LT(engine_on, 0.85f) << "engine braking and rolling resistance slow it";
+  EXPECT_GT(engine_on, 0.3f) << "but it rolls on";
+  EXPECT_GT(engine_off, engine_on) << "a stopped engine does not brake";
+  EXPECT_LT(engine_off, 0.99f) << "the tyres still do";
+
+  BusWorld w;
+  w.vehicle.set_max_speed(50);
+  w.settle();
+  w.vehicle.set_throttle(1);
+  w.run(12);
+  ASSERT_GT(w.vehicle.speed_kmh(), 49);
+  const float from = w.bus.position().z;
+  w.vehicle.set_input(0, 0, 1);
+  w.run(6);
+  EXPECT_NEAR(w.vehicle.speed_kmh(), 0, 0.5) << "stopped";
+  EXPECT_GT(w.bus.position().z - from, 8) << "over some metres";
+  EXPECT_LT(w.bus.position().z - from, 30) << "within a bus's stopping distance";
+}
+
 TEST_F(Driving, BiggerWheelsRaiseTheBusAtOnce) {
   const float low = bus.bus.position().y;
   bus.world.for_each<WheelCollider>([](WheelCollider& w) { w.set_radius(0.8f); });
