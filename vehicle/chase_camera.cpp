@@ -119,12 +119,12 @@ void ChaseCamera::place(const Object& t, float dt) {
     case CameraView::cinematic: {
       orbit_ = snap ? 0 : std::fmod(orbit_ + orbit_speed * dt, 360.0f);
       const Vec3 around = Quat::axis_angle(up, orbit_).rotate(-flat);
-      rig.set_position(t.position() + around * (distance_ * 1.5f) + up * (height * 0.6f));
+      rig.set_position(clear_sight(*world(), aim, t.position() + around * (distance_ * 1.5f) + up * (height * 0.6f), kWallMargin));
       rig.set_rotation(look_rotation(aim - rig.position()));
       break;
     }
     case CameraView::top:
-      rig.set_position(t.position() + up * (distance_ * 2 + height));
+      rig.set_position(clear_sight(*world(), aim, t.position() + up * (distance_ * 2 + height), kWallMargin));
       rig.set_rotation(look_rotation(-up, flat));
       break;
   }

@@ -42,7 +42,7 @@ json physics_only(json o, const std::set<std::string>& keep) {
 // Names of the generated objects that stand in the bus's way.
 const std::set<std::string>& solid_names() {
   static const std::set<std::string> names = {"Building", "Tree", "Pavement", "Tower", "GuardHouse", "Back",
-                                              "Post", "ParkedVan", "EdgeWall", "DepotHall"};
+                                              "Post", "ParkedVan", "EdgeWall", "DepotHall", "LampPost", "Roof"};
   return names;
 }
 

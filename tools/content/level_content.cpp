@@ -67,6 +67,7 @@ class LevelBuilder {
     for (const RouteEvent& e : desc_.events) place(e);
     place_groups();
     if (!city_) line_with_barriers();
+    if (city_ && is_rain_level(level())) add_child(root, puddles());
     for (const MarkerSpan& m : spans_)
       if (const std::string fault = marker_fault(m, streets_); !fault.empty()) fail(desc_.file.string(), fault);
     add_child(root, std::move(markers_));
@@ -151,6 +152,22 @@ class LevelBuilder {
           fail(e.where + ".at", "lies within " + std::to_string(static_cast<int>(kCornerClearance)) + " m of a corner (at " +
                                     std::to_string(static_cast<int>(c)) + " m)");
     }
+  }
+
+  // The levels the level set-up makes rainy, in every mode.
+  static bool is_rain_level(int level) { return level == 2 || level == 5 || level == 6 || level == 9; }
+
+  // Rain leaves the road wet: puddles along the route, in both lanes.
+  ojson puddles() const {
+    ojson all = object("", "Puddles");
+    int k = 0;
+    for (double d = 20; d < line_.length() - 10; d += 23, ++k) {
+      const Pose p = line_.pose_at(d);
+      const double across = -map_.lane + ((k * 5) % 7 - 3);
+      add_child(all, visual("Puddle", at_height(p.offset(across, 0), 0.012), {2.2 + (k % 3) * 0.8, 0.01, 1.4 + (k % 2) * 0.9},
+                            "puddle", "cylinder", {0, p.heading + 20.0 * (k % 4), 0}));
+    }
+    return all;
   }
 
   bool passengers_after(double at) const {
@@ -279,6 +296,9 @@ class LevelBuilder {
     with_position(pose, {0, kBusY, at - trigger});
     add_child(m, std::move(pose));
     add_child(m, visual("StopZone", {0, 0.02, at - trigger}, {3.4, 0.02, 12}, "stop_zone"));
+    // The bay's white lines: both sides and the ends.
+    for (double x : {-1.8, 1.8}) add_child(m, visual("BayLine", {x, 0.025, at - trigger}, {0.15, 0.02, 14}, "bay_line"));
+    for (double z : {-7.0, 7.0}) add_child(m, visual("BayLine", {0, 0.025, at - trigger + z}, {3.75, 0.02, 0.15}, "bay_line"));
     return m;
   }
 
@@ -287,7 +307,9 @@ class LevelBuilder {
     ojson s = object("", "BusShelter");
     with_position(s, at_height(f.stop.offset(f.stand_side + 1.6, kDoorAhead), f.ground));
     with_rotation(s, {0, f.stop.heading, 0});
-    add_child(s, visual("Roof", {0, 2.6, 0}, {2.2, 0.12, 5}, "steel"));
+    ojson roof = visual("Roof", {0, 2.6, 0}, {2.2, 0.12, 5}, "steel");
+    add_component(roof, solid_box({1, 1, 1}, 0));
+    add_child(s, std::move(roof));
     ojson back = visual("Back", {0.9, 1.3, 0}, {0.06, 2.4, 4.8}, "glass");
     add_component(back, solid_box({1, 1, 1}, 0));
     add_child(s, std::move(back));

@@ -14,6 +14,8 @@ namespace {
 constexpr double kGroundTile = 400;
 constexpr double kMargin = 80;     // ground beyond the outermost roads
 constexpr double kEdgeWall = 4;    // height of the wall round the playable area
+constexpr double kHallHeight = 10; // the depot is a hall: walls this tall under a roof
+constexpr double kLampSpacing = 36;
 
 // A visual with a solid box of the same extent: the bus stops or glances off it. Its tag
 // stays "Untagged", so no route reaction counts it as a hit.
@@ -58,7 +60,8 @@ bool near_other_road(const std::vector<Piece>& pieces, std::size_t self, V2 p, d
 
 void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece>& pieces, const std::vector<V2>& stops) {
   const bool city = map.style == "city";
-  ojson pavements = object("", "Pavements"), buildings = object("", "Buildings"), trees = object("", "Trees");
+  ojson pavements = object("", "Pavements"), buildings = object("", "Buildings"), trees = object("", "Trees"),
+        lamps = object("", "StreetLamps");
   static const char* facades[] = {"brick", "concrete", "stone", "plaster"};
   int n = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -84,6 +87,20 @@ void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece
         }
       }
       if (!city) continue;
+      // Lamps at the kerb's outer edge, staggered from side to side; their heads glow.
+      for (double s = side > 0 ? 4 : 4 + kLampSpacing / 2; s < pc.length() - 4; s += kLampSpacing) {
+        const V2 spot = along.offset(side * 6.6, s);
+        if (near_other_road(pieces, i, spot, kRoadHalf + 6)) continue;
+        ojson lamp = object("", "StreetLamp");
+        with_position(lamp, at_height(spot, 0));
+        with_rotation(lamp, {0, along.heading + (side > 0 ? 0 : 180), 0});
+        ojson pole = box_visual("LampPost", {0, 3, 0}, {0.16, 6, 0.16}, 0, "steel");
+        add_component(pole, solid_box({1, 1, 1}, 0));
+        add_child(lamp, std::move(pole));
+        add_child(lamp, box_visual("Arm", {-0.7, 5.95, 0}, {1.5, 0.1, 0.12}, 0, "steel"));
+        add_child(lamp, box_visual("Head", {-1.35, 5.82, 0}, {0.6, 0.16, 0.35}, 0, "lamp"));
+        add_child(lamps, std::move(lamp));
+      }
       for (double s = 14; s < pc.length() - 10; s += 24) {
         const V2 spot = along.offset(side * 17, s);
         if (near_other_road(pieces, i, spot, 15)) continue;
@@ -107,6 +124,7 @@ void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece
   if (city) {
     add_child(root, std::move(buildings));
     add_child(root, std::move(trees));
+    add_child(root, std::move(lamps));
   }
 }
 
@@ -114,15 +132,27 @@ void line_the_streets(ojson& root, const MapLayout& map, const std::vector<Piece
 // bus meets the wall before the ground could end under it.
 ojson edge_walls(V2 lo, V2 hi, bool city) {
   ojson walls = object("", "EdgeWalls");
-  const double t = 1, inset = 1;
+  const double t = 1, inset = 1, h = city ? kEdgeWall : kHallHeight;
   const V2 mid = (lo + hi) * 0.5;
   const double w = hi.x - lo.x, d = hi.z - lo.z;
-  const std::string material = city ? "stone" : "concrete";
+  const std::string material = city ? "stone" : "hall_wall";
   for (double side : {-1.0, 1.0}) {
-    add_child(walls, solid_visual("EdgeWall", {mid.x + side * (w / 2 - inset), kEdgeWall / 2, mid.z}, {t, kEdgeWall, d}, 0, material));
-    add_child(walls, solid_visual("EdgeWall", {mid.x, kEdgeWall / 2, mid.z + side * (d / 2 - inset)}, {w, kEdgeWall, t}, 0, material));
+    add_child(walls, solid_visual("EdgeWall", {mid.x + side * (w / 2 - inset), h / 2, mid.z}, {t, h, d}, 0, material));
+    add_child(walls, solid_visual("EdgeWall", {mid.x, h / 2, mid.z + side * (d / 2 - inset)}, {w, h, t}, 0, material));
   }
   return walls;
+}
+
+// The depot's roof over the whole yard, with rows of ceiling lamps under it. Solid, so the
+// chase camera's high views stay under it.
+ojson hall_roof(V2 lo, V2 hi) {
+  ojson roof = object("", "HallRoof");
+  const V2 mid = (lo + hi) * 0.5;
+  add_child(roof, solid_visual("Roof", {mid.x, kHallHeight + 0.3, mid.z}, {hi.x - lo.x, 0.6, hi.z - lo.z}, 0, "hall_roof"));
+  for (double x = lo.x + 20; x < hi.x - 10; x += 40)
+    for (double z = lo.z + 15; z < hi.z - 10; z += 30)
+      add_child(roof, box_visual("CeilingLamp", {x, kHallHeight - 0.15, z}, {6, 0.2, 0.8}, 0, "lamp"));
+  return roof;
 }
 
 ojson city_door(const std::string& id, Pose at) {
@@ -218,6 +248,7 @@ ojson build_map(const MapLayout& map, Registry& reg, const std::vector<V2>& stop
     }
   add_child(root, std::move(ground));
   add_child(root, edge_walls({minx - kMargin, minz - kMargin}, {maxx + kMargin, maxz + kMargin}, city));
+  if (!city) add_child(root, hall_roof({minx - kMargin, minz - kMargin}, {maxx + kMargin, maxz + kMargin}));
   ojson roads = object("", "Roads");
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Piece& pc = pieces[i];
