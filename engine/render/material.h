@@ -21,14 +21,18 @@ struct Material {
 
 using MaterialRef = std::shared_ptr<Material>;
 
-// Process-wide library of named materials, filled from the content's material files.
+// Named materials. Each world has one (`of`), filled from the scenes it loads; a scene's
+// own materials are read into a library of their own first and merged once the scene is
+// sound, so a rejected scene leaves nothing behind.
 class MaterialLibrary {
  public:
-  static MaterialLibrary& get();
+  static MaterialLibrary& of(World& world);
   MaterialRef find(const std::string& name) const;
   MaterialRef add(Material m);
   // Reads {"name": {"color": [...], "texture": "...", ...}, ...}; throws FieldError.
   void load(const json& materials);
+  // Takes every material of `other`, replacing those of the same name.
+  void merge(const MaterialLibrary& other);
   std::size_t size() const { return by_name_.size(); }
 
  private:

@@ -78,7 +78,8 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
   Gathered g;
   for (const auto& r : world.roots()) gather(*r, g);
 
-  const RenderSettings& rs = RenderSettings::current();
+  const RenderSettings* set = world.find_state<RenderSettings>();
+  const RenderSettings rs = set ? *set : RenderSettings{};
   SceneView v;
   v.ambient = rs.ambient;
   v.sky = rs.skybox ? rs.skybox->color : kDefaultSky;

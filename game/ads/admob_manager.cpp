@@ -158,7 +158,7 @@ void AdmobManager::start() {
   start_sequence("StartSecond", StartSecond());
 
   minRamSize_GB *= 1024;
-  deviceRam = static_cast<float>(Platform::device_memory_mb());
+  deviceRam = static_cast<float>(Platform::of(*world()).device_memory_mb());
   if (StopShowingAdsOnLowEndDevices && deviceRam < static_cast<float>(minRamSize_GB)) {
     lowRam = true;
     return;

@@ -88,10 +88,10 @@ void AdsController::on_awake() {
 void AdsController::start() {
   set_active(_LoadingAdStuff.Canvas, false);
   set_active(_LoadingAdStuff._Timer_Panel, false);
-  Platform::set_screen_sleep(false);
+  Platform::of(*world()).set_screen_sleep(false);
 }
 
-void AdsController::on_application_quit() { Platform::set_screen_sleep(true); }
+void AdsController::on_application_quit() { Platform::of(*world()).set_screen_sleep(true); }
 
 // ---- shortcuts -----------------------------------------------------------------------------
 
