@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/ui/button.h"
 
 namespace br {
@@ -126,7 +127,9 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
       if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
       Component* c = scene_instance(type);
       if (f->kind == FieldKind::String && !value.is_string()) value = value.dump();
-      f->set(*c, value, ValueContext{});
+      ValueContext ctx;
+      ctx.find_material = MaterialLibrary::of(rt_.world()).finder();
+      f->set(*c, value, ctx);
       return ok({{"value", f->get(*c)}});
     } catch (const FieldError& e) {
       throw std::runtime_error(a[0] + ": " + e.what());

@@ -34,6 +34,10 @@ class MaterialLibrary {
   // Takes every material of `other`, replacing those of the same name.
   void merge(const MaterialLibrary& other);
   std::size_t size() const { return by_name_.size(); }
+  // Looks names up here, for a ValueContext; the library must outlive it.
+  ValueContext::FindMaterial finder() const {
+    return [this](const std::string& name) { return find(name); };
+  }
 
  private:
   std::map<std::string, MaterialRef> by_name_;
