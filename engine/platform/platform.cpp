@@ -3,6 +3,7 @@
 #include "engine/platform/platform.h"
 
 #include <spawn.h>
+#include <sys/sysinfo.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,9 +42,9 @@ void Platform::quit(World& world) {
 
 int Platform::device_memory_mb() const {
   if (device_ram_override_ >= 0) return device_ram_override_;
-  long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || size <= 0) return 0;
-  return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  return static_cast<int>(static_cast<unsigned long long>(info.totalram) * info.mem_unit / (1024 * 1024));
 }
 
 }  // namespace br

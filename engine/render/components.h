@@ -26,8 +26,8 @@ class Light : public Behaviour {
 
 class MeshRenderer : public Behaviour {
  public:
-  // Primitive or composed shape: box, cylinder, sphere, capsule, plane, bus, building,
-  // person, tree, road.
+  // A primitive (box, cylinder, sphere, capsule, plane) or a registered shape
+  // (renderer_mesh.h).
   std::string mesh = "box";
 
   const MaterialRef& material() const { return material_; }

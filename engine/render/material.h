@@ -14,7 +14,7 @@ struct Material {
   std::string name;
   Color color{1, 1, 1, 1};
   std::string texture;      // procedural texture name for the renderer ("stripes", "checker", ...)
-  Vec3 texture_offset{};    // offset of "_MainTex", x and y used
+  Vec3 texture_offset{};    // offset of the main texture, x and y used
   Vec3 texture_scale{1, 1, 0};
   bool emissive = false;    // skyboxes and lamps ignore lighting
 };
