@@ -2,6 +2,7 @@
 // references), so references may point forward; nothing is kept when any step fails.
 #include "engine/scene/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -111,7 +112,8 @@ struct PendingFields {
 
 class Builder {
  public:
-  explicit Builder(ValueContext::FindMaterial find_material) : find_material_(std::move(find_material)) {}
+  Builder(const std::filesystem::path& file, ValueContext::FindMaterial find_material)
+      : folder_(real_path(file).parent_path()), find_material_(std::move(find_material)) {}
 
   std::unique_ptr<Object> object(const json& j, const std::filesystem::path& file, const std::string& path,
                                  const std::string& scope, int depth) {
@@ -254,6 +256,10 @@ class Builder {
                                 const std::string& path) {
     auto it = templates_.find(tfile);
     if (it != templates_.end()) return it->second;
+    // The name stays below the folder; so must the file it names once links are followed.
+    const auto real = real_path(tfile);
+    if (std::mismatch(folder_.begin(), folder_.end(), real.begin(), real.end()).first != folder_.end())
+      throw SceneError(where(file, path) + ": a template path may not leave the scene's folder (through a link)");
     try {
       return templates_.emplace(tfile, parse_json_file(tfile)).first->second;
     } catch (const SceneError& e) {
@@ -278,6 +284,13 @@ class Builder {
     }
   }
 
+  static std::filesystem::path real_path(const std::filesystem::path& p) {
+    std::error_code ec;
+    auto real = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+    return ec ? p.lexically_normal() : real;
+  }
+
+  std::filesystem::path folder_;  // of the scene file, links followed
   ValueContext::FindMaterial find_material_;
   std::unordered_map<std::string, Object*> ids_;
   std::vector<PendingFields> pending_;
@@ -365,7 +378,7 @@ SceneContent build_scene(const json& doc, const std::filesystem::path& file, con
     }
   }
   const auto find_material = layered(out.materials, known);
-  Builder b(find_material);
+  Builder b(file, find_material);
   for (const char* section : {"prefabs", "objects"}) {
     if (!doc.contains(section)) continue;
     const json& list = doc[section];

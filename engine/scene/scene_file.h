@@ -14,7 +14,7 @@
 //   or a template instance: {"template": "path.json" (relative to the including file, below
 //            its folder: no "..", no absolute path; a regular file),
 //            the keys above to override the template's root, "set": {"Type.field": value},
-//            "overrides": {"child/path": {same keys as the root}}}. Ids inside a template
+//            "overrides": {"child/path": {name, tag, active, position, rotation, scale, set}}}. Ids inside a template
 //            are local to each instance.
 //
 // Values: bool, numbers, strings, [x,y,z], colours [r,g,b(,a)], object references (id or

@@ -81,6 +81,8 @@ TEST(SceneLimits, TemplatesComeOnlyFromRegularFilesBelowTheScenesFolder) {
   write(content / "sub" / "ok.json", R"({"name": "Fine"})");
   std::filesystem::create_directories(content / "folder.json");
   std::filesystem::create_symlink("/dev/zero", content / "zero.json");
+  std::filesystem::create_symlink("../outside.json", content / "link.json");
+  std::filesystem::create_symlink("..", content / "up");
   ASSERT_EQ(::mkfifo((content / "pipe.json").c_str(), 0600), 0);
   std::ofstream(content / "huge.json").close();
   std::filesystem::resize_file(content / "huge.json", kMaxContentFileBytes + 1);  // sparse: nothing to read
@@ -97,7 +99,9 @@ TEST(SceneLimits, TemplatesComeOnlyFromRegularFilesBelowTheScenesFolder) {
       {"sub/..", "may not leave the scene's folder"},
       {"", "expected a file path"},
       {"folder.json", "not a regular file"},
-      {"zero.json", "not a regular file"},
+      {"zero.json", "through a link"},
+      {"link.json", "through a link"},
+      {"up/outside.json", "through a link"},
       {"pipe.json", "not a regular file"},
       {"huge.json", "larger than"},
   };
