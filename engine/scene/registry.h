@@ -388,7 +388,11 @@ class TypeBuilder {
   }
   TypeBuilder& op(std::string name, void (T::*fn)(int)) {
     info_.ops.push_back({std::move(name), ArgKind::Int,
-                         [fn](Component& c, const json& a) { (static_cast<T&>(c).*fn)(a.get<int>()); }});
+                         [fn](Component& c, const json& a) {
+                           int v = 0;
+                           FieldTraits<int>::from_json(v, a, ValueContext{});  // range-checked, never wrapped
+                           (static_cast<T&>(c).*fn)(v);
+                         }});
     return *this;
   }
   TypeBuilder& op(std::string name, void (T::*fn)(bool)) {

@@ -22,9 +22,11 @@ struct Counter : Component {
   int count = 0;
   std::vector<int> numbers;
   MaterialRef paint;
+  void set_count(int n) { count = n; }
 };
 const Registration<Counter> counter_reg("LimitsCounter", [](TypeBuilder<Counter>& t) {
   t.field("count", &Counter::count).field("numbers", &Counter::numbers).field("paint", &Counter::paint);
+  t.op("SetCount", &Counter::set_count);
 });
 
 void write(const std::filesystem::path& file, const std::string& text) {
@@ -183,6 +185,12 @@ TEST(SceneLimits, WholeNumberFieldsRejectWhatTheirTypeCannotHold) {
   EXPECT_THROW(FieldTraits<std::int64_t>::from_json(wide, json(9.3e18), ValueContext{}), FieldError);
   FieldTraits<std::int64_t>::from_json(wide, json(-9223372036854775807LL - 1), ValueContext{});
   EXPECT_EQ(wide, std::numeric_limits<std::int64_t>::min());
+  // An operation's whole-number argument goes through the same check.
+  Counter counter;
+  const OpInfo& set_count = *Registry::get().find("LimitsCounter")->op("SetCount");
+  call_operation(counter, set_count, json(12));
+  EXPECT_THROW(call_operation(counter, set_count, json(99999999999LL)), FieldError);
+  EXPECT_EQ(counter.count, 12);
 }
 
 TEST(SceneLimits, AnOutOfRangeNumberInASceneNamesFileAndPath) {
