@@ -342,7 +342,9 @@ TEST_F(StoreTest, CleanOpenRefreshesLastGoodCopy) {
     store->set_int("a", 2);
   }
   EXPECT_EQ(raw_read(last_good()), (Contents{{"a", 1}})) << "writes after the open do not reach the copy";
-  EXPECT_EQ(names_in(dir_), (std::set<std::string>{"settings.db", "settings.db.last-good"}));
+  EXPECT_EQ(names_in(dir_),
+            (std::set<std::string>{"settings.db", "settings.db.last-good", "settings.db.last-good.1"}));
+  EXPECT_EQ(raw_read(dir_ / "settings.db.last-good.1"), Contents{}) << "the generation before";
 }
 
 struct DamageCase {
