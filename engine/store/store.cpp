@@ -343,7 +343,13 @@ Probe probe(const fs::path& file, bool read_only = false, bool immutable = false
 
   Stmt sum = prepare(raw, "SELECT total FROM checksum WHERE id = 0", rc);
   if (rc != SQLITE_OK) {
-    p.unsummed = true;  // no such table yet
+    // A store from before the checksum lacks the table; any other failure is a damaged schema.
+    const std::string why = sqlite3_errmsg(raw);
+    if (why.rfind("no such table", 0) != 0) {
+      damaged(p, "the checksum cannot be read: " + why);
+      return p;
+    }
+    p.unsummed = true;
   } else if ((rc = sqlite3_step(sum.get())) != SQLITE_ROW) {
     if (rc == SQLITE_DONE)
       damaged(p, "the checksum row is missing");
