@@ -53,7 +53,9 @@ bool rename_new(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-bool make_private_dir(const fs::path& dir, std::string& why) {
+bool make_private_dir(const fs::path& given, std::string& why) {
+  fs::path dir = given.lexically_normal();
+  if (dir.filename().empty() && dir.has_parent_path()) dir = dir.parent_path();  // "d/": the parent is d itself
   std::error_code ec;
   if (dir.has_parent_path() && dir.parent_path() != dir) fs::create_directories(dir.parent_path(), ec);
   if (::mkdir(dir.c_str(), 0700) == 0) {
