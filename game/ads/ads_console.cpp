@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "game/ads/admob_manager.h"
+#include "game/ads/ad_manager.h"
 #include "game/ads/ads_controller.h"
 
 namespace br::ads {
@@ -27,14 +27,13 @@ bool parse_seconds(const std::string& s, double& out) {
   return !s.empty() && end && *end == '\0' && out >= 0 && out < 1e9;
 }
 
-AdmobManager* find_manager(World& world) {
-  if (auto* m = world.find_first<AdmobManager>()) return m;
-  if (auto* facade = AdsController::Instance.get()) return facade->_admobManager.get();
+AdManager* find_manager(World& world) {
+  if (auto* m = world.find_first<AdManager>()) return m;
+  if (auto* facade = AdsController::instance(&world)) return facade->manager_ref.get();
   return nullptr;
 }
 
-template <class Ad>
-json full_screen_units(const std::vector<std::shared_ptr<Ad>>& slots, const std::vector<std::string>& ids) {
+json full_screen_units(const AdManager::FullScreenAds& slots, const std::vector<std::string>& ids) {
   json units = json::array();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const auto& ad = slots[i];
@@ -47,34 +46,35 @@ json full_screen_units(const std::vector<std::shared_ptr<Ad>>& slots, const std:
   return units;
 }
 
-json unit_report(const AdmobManager& m) {
+json unit_report(World& world, const AdManager& m) {
   json banners = json::array();
-  for (std::size_t i = 0; i < m._bannerViews.size(); ++i) {
-    const auto& v = m._bannerViews[i];
+  for (std::size_t i = 0; i < m.banner_views.size(); ++i) {
+    const auto& v = m.banner_views[i];
     banners.push_back({{"index", i},
-                       {"id", i < m._BannerAdId.size() ? m._BannerAdId[i] : ""},
+                       {"id", i < m.banner_ids.size() ? m.banner_ids[i] : ""},
                        {"created", v != nullptr},
-                       {"loaded", i < m._bannerLoaded.size() && m._bannerLoaded[i]},
+                       {"loaded", i < m.banner_loaded.size() && m.banner_loaded[i]},
                        {"showing", v && v->showing()},
-                       {"wanted", i < m._bannerShowing.size() && m._bannerShowing[i]},
-                       {"hiddenForAppOpen", i < m._bannerShowingForAppOpen.size() && m._bannerShowingForAppOpen[i]},
+                       {"wanted", i < m.banner_wanted.size() && m.banner_wanted[i]},
+                       {"hiddenForAppOpen", i < m.banner_hidden_for_app_open.size() && m.banner_hidden_for_app_open[i]},
                        {"view", v ? json(v->to_string()) : json(nullptr)}});
   }
-  return {{"lowRam", m.lowRam},
-          {"initialized", AdmobManager::_isInitialized ? json(*AdmobManager::_isInitialized) : json(nullptr)},
+  const std::optional<bool>& initialized = AdManager::initialization(world);
+  return {{"lowRam", m.low_ram},
+          {"initialized", initialized ? json(*initialized) : json(nullptr)},
           {"banner", banners},
-          {"interstitial", full_screen_units(m._interstitialAd, m.InterstitialAdId)},
-          {"rewarded", full_screen_units(m._rewardedAd, m.RewardedAdId)},
-          {"rewardedInterstitial", full_screen_units(m._rewardedIntertitialAd, m.RewardedInterstitialAdId)},
+          {"interstitial", full_screen_units(m.interstitial_ads, m.interstitial_ids)},
+          {"rewarded", full_screen_units(m.rewarded_ads, m.rewarded_ids)},
+          {"rewardedInterstitial", full_screen_units(m.rewarded_interstitial_ads, m.rewarded_interstitial_ids)},
           {"appOpen",
-           {{"id", m._AppOpenAdId},
-            {"created", m._appOpenAd != nullptr},
-            {"loaded", m._appOpenAd && m._appOpenAd->can_show_ad()},
-            {"showing", m._appOpenAd && m._appOpenAd->showing()},
-            {"expires", m._appOpenAd ? json(sdk::to_string(m._expireTime)) : json(nullptr)},
-            {"canShowAppOpen", m.canShowAppOpen},
-            {"showFirstOpen", m.showFirstOpen},
-            {"startupWindowOpen", m.CanShowAppopenAtStartup}}}};
+           {{"id", m.app_open_id},
+            {"created", m.app_open_ad != nullptr},
+            {"loaded", m.app_open_ad && m.app_open_ad->can_show_ad()},
+            {"showing", m.app_open_ad && m.app_open_ad->showing()},
+            {"expires", m.app_open_ad ? json(sdk::to_string(m.app_open_expires)) : json(nullptr)},
+            {"canShowAppOpen", m.can_show_app_open},
+            {"showFirstOpen", m.shown_first_open},
+            {"startupWindowOpen", m.startup_window_open}}}};
 }
 
 }  // namespace
@@ -98,8 +98,8 @@ json ads_command(World& world, sdk::Services& services, const std::vector<std::s
 
   if (sub.empty()) {
     json reply = {{"ok", true}, {"network", net.state()}};
-    if (AdmobManager* m = find_manager(world))
-      reply["units"] = unit_report(*m);
+    if (AdManager* m = find_manager(world))
+      reply["units"] = unit_report(world, *m);
     else
       reply["units"] = nullptr;
     return reply;

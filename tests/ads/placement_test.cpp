@@ -13,8 +13,8 @@ namespace {
 // What the level page does when a level is chosen: the placement, then 2 s of game time.
 struct LevelLoading : Script {
   Sequence load_Scene() {
-    AdsController::Instance->ShowInterstitialAd_Loading_Admob();
-    AdsController::Instance->ShowBanner_MrectBottomLeft();
+    AdsController::instance(world())->show_interstitial_after_countdown();
+    AdsController::instance(world())->show_rectangle_banner();
     co_await wait(2.0);
     world()->service<SceneManager>()->load("Bus1_GamePlayScene");
   }
@@ -40,7 +40,7 @@ TEST_P(LevelLoadingPlacement, DelaysTheSceneLoadByTheCountdown) {
   auto& level = h.world.create("LevelPage").add_component<LevelLoading>();
   level.start_sequence("load_Scene", level.load_Scene());
   EXPECT_EQ(h.world.time().scale, c.ads_removed ? 1.0f : 0.0f) << "the panel covers the screen at once";
-  EXPECT_EQ(manager()._bannerShowing[2], !c.ads_removed);
+  EXPECT_EQ(manager().banner_wanted[2], !c.ads_removed);
   h.frames(c.frames_to_load - 1);
   EXPECT_EQ(h.scenes.active_name(), "MainMenu") << "one frame before";
   h.frames(1);
