@@ -5,21 +5,19 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/scene/registry.h"
+#include "game/ads/ad_fields.h"
 #include "game/ads/ad_support.h"
 
 namespace br {
 
+namespace {
+constexpr char kStatusExpected[] = "expected a dependency status name such as \"Available\"";
+}  // namespace
+
 template <>
-struct FieldTraits<sdk::DependencyStatus> {
-  static constexpr FieldKind kind = FieldKind::String;
-  static json to_json(const sdk::DependencyStatus& v) { return sdk::name(v); }
-  static void from_json(sdk::DependencyStatus& v, const json& j, const ValueContext&) {
-    auto s = j.is_string() ? sdk::parse_dependency_status(j.get<std::string>()) : std::nullopt;
-    if (!s) throw FieldError("expected a dependency status name such as \"Available\"");
-    v = *s;
-  }
-  static void copy(sdk::DependencyStatus& d, const sdk::DependencyStatus& s, const ValueContext&) { d = s; }
-};
+struct FieldTraits<sdk::DependencyStatus>
+    : TextTraits<sdk::DependencyStatus, static_cast<const char* (*)(sdk::DependencyStatus)>(sdk::name),
+                 sdk::parse_dependency_status, kStatusExpected> {};
 
 namespace {
 const Registration<AnalyticsHandler> handler_reg("FirebaseAnalyticsHandler", [](TypeBuilder<AnalyticsHandler>& t) {

@@ -177,15 +177,18 @@ TEST_P(Tables, IdentifiersFollowTestModeAndAreTrimmed) {
   EXPECT_FALSE(m.interstitial_ads[0]);
 }
 
+// The network's published sample units.
+const std::string kBannerTest = "ca-app-pub-3940256099942544/6300978111";
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, Tables,
     ::testing::Values(TableCase{"test",
                                 true,
-                                {AdManager::kTestBannerId, AdManager::kTestBannerId, AdManager::kTestBannerId},
-                                {AdManager::kTestInterstitialId},
-                                {AdManager::kTestRewardedId},
-                                {AdManager::kTestRewardedInterstitialId},
-                                AdManager::kTestAppOpenId},
+                                {kBannerTest, kBannerTest, kBannerTest},
+                                {"ca-app-pub-3940256099942544/1033173712"},
+                                {"ca-app-pub-3940256099942544/5224354917"},
+                                {"ca-app-pub-3940256099942544/5354046379"},
+                                "ca-app-pub-3940256099942544/9257395921"},
                       TableCase{"production",
                                 false,
                                 {"ca-app-pub-1111111111111111/1000000001", "ca-app-pub-1111111111111111/1000000002",

@@ -81,7 +81,7 @@ TEST_F(Console, CloseAndRewardActOnTheShownAd) {
   boot();
   ASSERT_TRUE(run_until([&] { return filled(manager().rewarded_ads); }));
   int rewards = 0;
-  facade().show_rewarded({[&] { ++rewards; }});
+  facade().show_rewarded({[&] { ++rewards; }, nullptr});
   EXPECT_EQ(ads({"reward"})["ok"], true);
   json closed = ads({"close"});
   EXPECT_EQ(closed["closed"]["format"], "rewarded");
