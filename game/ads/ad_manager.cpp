@@ -113,23 +113,14 @@ void build_tables(const std::vector<Unit>& units, bool test_mode, const char* te
 }  // namespace
 
 sdk::AdSize AdManager::BannerUnit::network_size() {
-  switch (size) {
-    case BannerSize::banner:
-      cached_size_ = sdk::AdSize::Banner();
-      break;
-    case BannerSize::medium_rectangle:
-      cached_size_ = sdk::AdSize::MediumRectangle();
-      break;
-    case BannerSize::iab_banner:
-      cached_size_ = sdk::AdSize::IABBanner();
-      break;
-    case BannerSize::leaderboard:
-      cached_size_ = sdk::AdSize::Leaderboard();
-      break;
-    case BannerSize::adaptive:
-      cached_size_ = sdk::AdSize::CurrentOrientationAnchoredAdaptive(sdk::AdSize::FullWidth);
-      break;
-  }
+  // By BannerSize, in its order; the adaptive size depends on the screen.
+  static sdk::AdSize (*const fixed[])() = {sdk::AdSize::Banner, sdk::AdSize::MediumRectangle, sdk::AdSize::IABBanner,
+                                           sdk::AdSize::Leaderboard};
+  const auto n = static_cast<std::size_t>(size);
+  if (size == BannerSize::adaptive)
+    cached_size_ = sdk::AdSize::CurrentOrientationAnchoredAdaptive(sdk::AdSize::FullWidth);
+  else if (n < std::size(fixed))
+    cached_size_ = fixed[n]();
   return cached_size_;
 }
 
