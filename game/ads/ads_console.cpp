@@ -77,55 +77,73 @@ json unit_report(World& world, const AdManager& m) {
             {"startupWindowOpen", m.startup_window_open}}}};
 }
 
+using Args = std::vector<std::string>;
+using Config = sdk::AdNetworkConfig;
+
+json network_report(World& world, sdk::AdNetwork& net) {
+  json reply = {{"ok", true}, {"network", net.state()}};
+  AdManager* m = find_manager(world);
+  reply["units"] = m ? unit_report(world, *m) : json(nullptr);
+  return reply;
+}
+
+template <bool Config::*flag>
+json set_switch(sdk::AdNetwork& net, const Args& args) {
+  bool on = false;
+  if (args.size() != 2 || !parse_switch(args[1], on)) return fail("ads " + args[0] + " takes on or off");
+  net.config().*flag = on;
+  return {{"ok", true}, {args[0], on}};
+}
+
+template <double Config::*seconds>
+json set_seconds(sdk::AdNetwork& net, const Args& args) {
+  double s = 0;
+  if (args.size() != 2 || !parse_seconds(args[1], s))
+    return fail("ads " + args[0] + " takes a number of seconds, 0 or more");
+  net.config().*seconds = s;
+  return {{"ok", true}, {args[0], s}};
+}
+
+json set_init(sdk::AdNetwork& net, const Args& args) {
+  if (args.size() != 2 || (args[1] != "status" && args[1] != "no-status"))
+    return fail("ads init takes status or no-status");
+  net.config().init = args[1] == "status" ? Config::InitOutcome::Status : Config::InitOutcome::NoStatus;
+  return {{"ok", true}, {"init", args[1]}};
+}
+
+json close_shown(sdk::AdNetwork& net, const Args&) {
+  auto shown = net.shown_ad();
+  if (!net.close_shown()) return fail("no full-screen ad is shown");
+  return {{"ok", true}, {"closed", shown->state_json()}};
+}
+
+json earn_reward(sdk::AdNetwork& net, const Args&) {
+  if (!net.earn_reward()) return fail("no rewarded ad is shown, or its reward was already earned");
+  return {{"ok", true}, {"rewarded", net.shown_ad()->state_json()}};
+}
+
+struct AdsSubcommand {
+  const char* name;
+  json (*run)(sdk::AdNetwork&, const Args&);
+};
+constexpr AdsSubcommand kAdsSubcommands[] = {
+    {"fill", set_switch<&Config::fill>},
+    {"load-error", set_switch<&Config::load_error>},
+    {"show-error", set_switch<&Config::show_error>},
+    {"latency", set_seconds<&Config::load_latency>},
+    {"auto-close", set_seconds<&Config::auto_close_seconds>},
+    {"init", set_init},
+    {"close", close_shown},
+    {"reward", earn_reward},
+};
+
 }  // namespace
 
 json ads_command(World& world, sdk::Services& services, const std::vector<std::string>& args) {
-  auto& net = services.ads();
-  auto& cfg = net.config();
-  const std::string sub = args.empty() ? "" : args[0];
-  const std::string value = args.size() > 1 ? args[1] : "";
-  auto needs_switch = [&](bool& target) -> json {
-    if (args.size() != 2 || !parse_switch(value, target)) return fail("ads " + sub + " takes on or off");
-    return {{"ok", true}, {sub, target}};
-  };
-  auto needs_seconds = [&](double& target) -> json {
-    double s = 0;
-    if (args.size() != 2 || !parse_seconds(value, s))
-      return fail("ads " + sub + " takes a number of seconds, 0 or more");
-    target = s;
-    return {{"ok", true}, {sub, target}};
-  };
-
-  if (sub.empty()) {
-    json reply = {{"ok", true}, {"network", net.state()}};
-    if (AdManager* m = find_manager(world))
-      reply["units"] = unit_report(world, *m);
-    else
-      reply["units"] = nullptr;
-    return reply;
-  }
-  if (sub == "fill") return needs_switch(cfg.fill);
-  if (sub == "load-error") return needs_switch(cfg.load_error);
-  if (sub == "show-error") return needs_switch(cfg.show_error);
-  if (sub == "latency") return needs_seconds(cfg.load_latency);
-  if (sub == "auto-close") return needs_seconds(cfg.auto_close_seconds);
-  if (sub == "init") {
-    if (args.size() != 2 || (value != "status" && value != "no-status"))
-      return fail("ads init takes status or no-status");
-    cfg.init =
-        value == "status" ? sdk::AdNetworkConfig::InitOutcome::Status : sdk::AdNetworkConfig::InitOutcome::NoStatus;
-    return {{"ok", true}, {"init", value}};
-  }
-  if (sub == "close") {
-    auto shown = net.shown_ad();
-    if (!net.close_shown()) return fail("no full-screen ad is shown");
-    return {{"ok", true}, {"closed", shown->state_json()}};
-  }
-  if (sub == "reward") {
-    if (!net.earn_reward()) return fail("no rewarded ad is shown, or its reward was already earned");
-    return {{"ok", true}, {"rewarded", net.shown_ad()->state_json()}};
-  }
-  return fail("unknown ads command '" + sub +
+  if (args.empty() || args[0].empty()) return network_report(world, services.ads());
+  for (const auto& sub : kAdsSubcommands)
+    if (args[0] == sub.name) return sub.run(services.ads(), args);
+  return fail("unknown ads command '" + args[0] +
               "'; expected fill, latency, load-error, show-error, auto-close, init, close or reward");
 }
 

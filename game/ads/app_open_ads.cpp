@@ -28,21 +28,22 @@ void AdManager::load_app_open() {
   }
   network().load_app_open(
       app_open_id, sdk::AdRequest{},
-      ads::bound(this, "LoadAppOpenAd", [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::LoadAdError> error) {
-        if (error) return log("App open ad failed to load an ad with error : " + sdk::to_string(*error));
-        if (!ad) return log("Unexpected error: App open ad load event fired with  null ad and null error.");
-        auto info = ad->response_info();
-        log("App open ad loaded with response : " + (info ? sdk::to_string(*info) : std::string()));
-        app_open_ad = ad;
-        log(std::string("showFirstOpen = ") + yes_no(shown_first_open));
-        app_open_expires = now().plus_seconds(app_open_timeout);
-        subscribe_app_open(ad);
-        if (!shown_first_open && startup_window_open) {
-          log(std::string("showFirstOpen = ") + yes_no(shown_first_open));
-          show_app_open_if_available();
-          shown_first_open = true;
-        }
-      }));
+      ads::bound(this, "LoadAppOpenAd",
+                 [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::LoadAdError> error) {
+                   if (error) return log("App open ad failed to load an ad with error : " + sdk::to_string(*error));
+                   if (!ad) return log("Unexpected error: App open ad load event fired with  null ad and null error.");
+                   auto info = ad->response_info();
+                   log("App open ad loaded with response : " + (info ? sdk::to_string(*info) : std::string()));
+                   app_open_ad = ad;
+                   log(std::string("showFirstOpen = ") + yes_no(shown_first_open));
+                   app_open_expires = now().plus_seconds(app_open_timeout);
+                   subscribe_app_open(ad);
+                   if (!shown_first_open && startup_window_open) {
+                     log(std::string("showFirstOpen = ") + yes_no(shown_first_open));
+                     show_app_open_if_available();
+                     shown_first_open = true;
+                   }
+                 }));
 }
 
 void AdManager::show_app_open_if_available() {

@@ -14,7 +14,8 @@ void AdManager::paid_record(const sdk::AdValue& value, const std::string& format
   auto* handler = AnalyticsHandler::instance(world());
   if (!handler) return;
   handler->log_event("adValue.CurrencyCode = " + value.currency_code,
-                     ", adValue.Value = " + std::to_string(static_cast<std::int32_t>(value.value_micros)), format_label);
+                     ", adValue.Value = " + std::to_string(static_cast<std::int32_t>(value.value_micros)),
+                     format_label);
 }
 
 void AdManager::log_on(sdk::Event<>& event, const char* operation, std::string line) {
@@ -48,8 +49,8 @@ void AdManager::load_and_show_banner(int index) {
     log("returning Because _bannerViews[index] " + existing->to_string());
     return;
   }
-  auto view =
-      network().create_banner(at(banner_ids, index), at(banner_units, index).network_size(), at(banner_units, index).position);
+  auto view = network().create_banner(at(banner_ids, index), at(banner_units, index).network_size(),
+                                      at(banner_units, index).position);
   at(banner_views, index) = view;
   subscribe_banner(index, *view);
   view->load_ad(sdk::AdRequest{});

@@ -7,11 +7,12 @@ namespace br {
 
 namespace {
 
-template <class Ad, void (sdk::AdNetwork::*network_load)(const std::string&, const sdk::AdRequest&,
-                                                         sdk::LoadCallback<Ad>)>
+template <class Ad,
+          void (sdk::AdNetwork::*network_load)(const std::string&, const sdk::AdRequest&, sdk::LoadCallback<Ad>)>
 void load_with(sdk::AdNetwork& net, const std::string& id, FullScreenFormat::Loaded done) {
-  (net.*network_load)(id, sdk::AdRequest{}, [done = std::move(done)](std::shared_ptr<Ad> ad,
-                                                                     std::optional<sdk::LoadAdError> e) { done(ad, e); });
+  (net.*network_load)(
+      id, sdk::AdRequest{},
+      [done = std::move(done)](std::shared_ptr<Ad> ad, std::optional<sdk::LoadAdError> e) { done(ad, e); });
 }
 
 template <class Ad>
