@@ -18,9 +18,8 @@ struct FieldTraits<AdManager::BannerSize> : EnumTraits<AdManager::BannerSize, 5>
 template <>
 struct RecordLayout<AdManager::BannerUnit> {
   using R = AdManager::BannerUnit;
-  static constexpr auto members =
-      std::make_tuple(member("ANDROID", &R::android_id), member("IOS", &R::ios_id),
-                      member("_AdPosition", &R::position), member("adSize", &R::size));
+  static constexpr auto members = std::make_tuple(member("ANDROID", &R::android_id), member("IOS", &R::ios_id),
+                                                  member("_AdPosition", &R::position), member("adSize", &R::size));
 };
 template <>
 struct FieldTraits<AdManager::BannerUnit> : RecordTraits<AdManager::BannerUnit> {};

@@ -15,10 +15,9 @@ namespace br {
 template <>
 struct RecordLayout<LoadingCountdownObjects> {
   using R = LoadingCountdownObjects;
-  static constexpr auto members =
-      std::make_tuple(member("Canvas", &R::canvas), member("_Timer_Panel", &R::timer_panel),
-                      member("_BackGround", &R::backdrop), member("_CountdownTime", &R::seconds),
-                      member("_CountdownDisplay", &R::display));
+  static constexpr auto members = std::make_tuple(
+      member("Canvas", &R::canvas), member("_Timer_Panel", &R::timer_panel), member("_BackGround", &R::backdrop),
+      member("_CountdownTime", &R::seconds), member("_CountdownDisplay", &R::display));
 };
 template <>
 struct FieldTraits<LoadingCountdownObjects> : RecordTraits<LoadingCountdownObjects> {};

@@ -144,7 +144,7 @@ void AlertMessage::show_ok_alert(const std::string& title, const std::string& me
 }
 
 void AlertMessage::show_yes_no_alert(const std::string& title, const std::string& message, std::function<void()> yes,
-                                  std::function<void()> no) {
+                                     std::function<void()> no) {
   set_buttons(true, false);
   remove_tap_to_close();
   on_yes = std::move(yes);

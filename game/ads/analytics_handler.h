@@ -22,8 +22,7 @@ class AnalyticsHandler : public Script {
 
   void initialize_analytics();
   void log_event(std::string event_name);
-  void log_event(const std::string& event_name, const std::string& parameter_name,
-                 const std::string& parameter_value);
+  void log_event(const std::string& event_name, const std::string& parameter_name, const std::string& parameter_value);
 };
 
 class AnalyticsInitializer : public Script {
@@ -32,9 +31,7 @@ class AnalyticsInitializer : public Script {
   bool analytics_initialized = false;
 
   // The world's initializer, or null.
-  static AnalyticsInitializer* instance(World* w) {
-    return w ? w->state<Ref<AnalyticsInitializer>>().get() : nullptr;
-  }
+  static AnalyticsInitializer* instance(World* w) { return w ? w->state<Ref<AnalyticsInitializer>>().get() : nullptr; }
 
   void on_awake() override;
 

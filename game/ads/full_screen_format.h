@@ -26,7 +26,7 @@ struct FullScreenFormat {
 
   const char* load_operation = nullptr;  // names the load's completion in fault lines
   const char* units_missing = nullptr;   // show and destroy with no unit authored; load too when...
-  bool load_reports_missing = false;   // ...this is set
+  bool load_reports_missing = false;     // ...this is set
   const char* load_out_of_range = nullptr;
   const char* load_error = nullptr;
   const char* load_empty = nullptr;

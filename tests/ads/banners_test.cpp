@@ -134,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "_interstitialAd 1 is Out of bound"},
         GuardCase{"interstitial_show", [](AdManager& m) { m.show_interstitial(1); },
                   "Interstitial Ad 1 is Out of bound"},
-        GuardCase{"rewarded_load", [](AdManager& m) { m.load_rewarded(2); },
-                  "Rewarded Ad 2 is Out of bound"}),
+        GuardCase{"rewarded_load", [](AdManager& m) { m.load_rewarded(2); }, "Rewarded Ad 2 is Out of bound"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Banners, FacadeIgnoresIndicesOutsideTheBannerArrays) {
