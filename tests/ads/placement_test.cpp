@@ -20,6 +20,7 @@ struct PlacementCase {
   bool ads_removed;
   int frames_to_load;  // from the level's choice, 60 a second
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class Placements : public ::testing::TestWithParam<PlacementCase> {
  protected:
