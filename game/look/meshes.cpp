@@ -1,5 +1,7 @@
 // The shapes of the game's things, built from the engine's primitives and registered by
-// name for scene files' MeshRenderer "mesh": "bus", "building", "person", "tree", "road".
+// name for scene files' MeshRenderer "mesh": the four buses ("bus", "articulated",
+// "double_decker", "coach", bodies without wheels: the wheels are their own objects),
+// "building", "person", "tree", "road".
 // Each stands on its origin, facing +z. Depends on engine/render/renderer_mesh.h only.
 #include "engine/render/renderer_mesh.h"
 
@@ -23,19 +25,74 @@ const Paint kLine = own(0.95f, 0.95f, 0.9f);
 
 const Quat kAlongX = Quat::axis_angle({0, 0, 1}, 90);
 
-// 2.5 m wide, 3 m tall, 10 m long; the door on its right, near the front.
+// What every bus body has at its ends: bumpers, head and tail lamps, `half` metres from the
+// middle, the lamps `low` metres up.
+void bus_ends(MeshBuilder& b, float half, float low) {
+  for (float z : {half + 0.05f, -half - 0.05f}) b.box({{0, 0.65f, z}, {2.5f, 0.3f, 0.12f}}, kTrim);
+  for (float x : {0.85f, -0.85f}) b.box({{x, low, half + 0.04f}, {0.4f, 0.2f, 0.06f}}, kLamp);
+  for (float x : {1.0f, -1.0f}) b.box({{x, low, -half - 0.03f}, {0.3f, 0.25f, 0.06f}}, kTailLamp);
+  // Wheel arches: dark recesses the wheels turn in.
+  for (float x : {1.2f, -1.2f})
+    for (float z : {3.3f, -3.3f}) b.box({{x, 0.75f, z}, {0.12f, 0.9f, 1.3f}}, kTrim);
+}
+
+// City bus: 2.5 m wide, 3 m tall, 10 m long; the door on its right, near the front.
 void make_bus(MeshBuilder& b) {
   b.box({{0, 1.65f, 0}, {2.5f, 2.3f, 10}}, kTinted);
   b.box({{0, 2.2f, -0.4f}, {2.54f, 0.9f, 8.4f}}, kGlass);
   b.box({{0, 2.0f, 5.0f}, {2.3f, 1.3f, 0.06f}}, kGlass);
   b.box({{0, 2.2f, -5.0f}, {2.2f, 0.9f, 0.06f}}, kGlass);
-  for (float x : {1.0f, -1.0f}) b.box({{x, 1.0f, -5.03f}, {0.3f, 0.25f, 0.06f}}, kTailLamp);
   b.box({{0, 2.9f, 0}, {2.3f, 0.2f, 9.4f}}, tinted_shade(0.8f));
   b.box({{1.26f, 1.45f, 3.7f}, {0.04f, 1.9f, 1.1f}}, kGlass);
-  for (float z : {5.05f, -5.05f}) b.box({{0, 0.65f, z}, {2.5f, 0.3f, 0.12f}}, kTrim);
-  for (float x : {0.85f, -0.85f}) b.box({{x, 0.95f, 5.04f}, {0.4f, 0.2f, 0.06f}}, kLamp);
-  for (float x : {1.1f, -1.1f})
-    for (float z : {3.3f, -3.3f}) b.cylinder({{x, 0.5f, z}, {1.0f, 0.34f, 1.0f}, kAlongX}, kTyre, 16);
+  bus_ends(b, 5, 0.95f);
+}
+
+// Articulated bus, built 10 m long for a body stretched to 12.5: two sections with a dark
+// bellows between them, a second door behind it.
+void make_articulated(MeshBuilder& b) {
+  for (float z : {2.6f, -3.0f}) {
+    b.box({{0, 1.6f, z}, {2.5f, 2.2f, z > 0 ? 4.8f : 4.0f}}, kTinted);
+    b.box({{0, 2.15f, z}, {2.54f, 0.85f, z > 0 ? 4.2f : 3.6f}}, kGlass);
+  }
+  b.box({{0, 1.6f, 0}, {2.3f, 2.1f, 0.7f}}, kTrim);
+  b.box({{0, 2.0f, 5.0f}, {2.3f, 1.3f, 0.06f}}, kGlass);
+  b.box({{0, 2.9f, 0}, {2.2f, 0.15f, 9.2f}}, tinted_shade(0.75f));
+  b.box({{1.26f, 1.45f, 3.7f}, {0.04f, 1.9f, 1.1f}}, kGlass);
+  b.box({{1.26f, 1.45f, -1.6f}, {0.04f, 1.9f, 1.1f}}, kGlass);
+  bus_ends(b, 5, 0.95f);
+}
+
+// Double-decker: the city bus's footprint, 4.3 m tall, two rows of windows.
+void make_double_decker(MeshBuilder& b) {
+  b.box({{0, 2.3f, 0}, {2.5f, 3.6f, 10}}, kTinted);
+  b.box({{0, 1.95f, -0.4f}, {2.54f, 0.85f, 8.4f}}, kGlass);
+  b.box({{0, 3.45f, 0}, {2.54f, 0.85f, 9.4f}}, kGlass);
+  b.box({{0, 1.9f, 5.0f}, {2.3f, 1.1f, 0.06f}}, kGlass);
+  b.box({{0, 3.45f, 5.0f}, {2.3f, 0.8f, 0.06f}}, kGlass);
+  b.box({{0, 4.2f, 0}, {2.4f, 0.2f, 9.8f}}, tinted_shade(0.8f));
+  b.box({{0, 2.7f, 0}, {2.56f, 0.2f, 10.02f}}, own(0.92f, 0.9f, 0.85f));  // the band between the decks
+  b.box({{1.26f, 1.3f, 3.7f}, {0.04f, 1.7f, 1.1f}}, kGlass);
+  bus_ends(b, 5, 0.95f);
+}
+
+// Coach, built 10 m long for a body stretched to 12.5: high floor over luggage bays, a
+// raked windscreen, a band of dark glass.
+void make_coach(MeshBuilder& b) {
+  b.box({{0, 1.9f, -0.2f}, {2.5f, 2.8f, 9.6f}}, kTinted);
+  b.box({{0, 2.5f, -0.5f}, {2.54f, 1.0f, 8.6f}}, kGlass);
+  b.box({{0, 2.3f, 4.75f}, {2.4f, 1.7f, 0.5f}}, kGlass);
+  b.box({{0, 3.35f, -0.2f}, {2.3f, 0.15f, 9.0f}}, tinted_shade(0.7f));
+  for (float z : {-2.5f, 0.0f, 2.0f}) b.box({{1.26f, 1.0f, z}, {0.03f, 0.7f, 1.6f}}, tinted_shade(0.55f));  // luggage doors
+  b.box({{1.26f, 1.6f, 4.2f}, {0.04f, 2.0f, 0.9f}}, kGlass);
+  bus_ends(b, 5, 0.9f);
+}
+
+// A wheel on its own object, turned and steered by the vehicle: a tyre round a hub, its axle
+// along x.
+void make_wheel(MeshBuilder& b) {
+  b.cylinder({{0, 0, 0}, {1.0f, 0.34f, 1.0f}, kAlongX}, kTyre, 16);
+  b.cylinder({{0, 0, 0}, {0.55f, 0.36f, 0.55f}, kAlongX}, own(0.7f, 0.7f, 0.72f), 10);
+  b.box({{0, 0, 0}, {0.37f, 0.12f, 0.7f}}, own(0.45f, 0.45f, 0.48f));  // a spoke, so it is seen to turn
 }
 
 // 8 m square, 12 m tall, with rows of windows on each side and a door at the front.
@@ -88,6 +145,10 @@ void make_road(MeshBuilder& b) {
 }
 
 const MeshRegistration bus("bus", make_bus);
+const MeshRegistration articulated("articulated", make_articulated);
+const MeshRegistration double_decker("double_decker", make_double_decker);
+const MeshRegistration coach("coach", make_coach);
+const MeshRegistration wheel("wheel", make_wheel);
 const MeshRegistration building("building", make_building);
 const MeshRegistration person("person", make_person);
 const MeshRegistration tree("tree", make_tree);

@@ -58,7 +58,10 @@ TEST(RendererMesh, SizesFollowTheUsualPrimitivesAndShapesStandOnTheirOrigin) {
   };
   const Case cases[] = {
       {"box", {1, 1, 1}, -0.5f},     {"sphere", {1, 1, 1}, -0.5f},  {"cylinder", {1, 2, 1}, -1},
-      {"capsule", {1, 2, 1}, -1},    {"plane", {10, 0, 10}, 0},     {"bus", {2.54f, 3, 10.16f}, 0},
+      {"capsule", {1, 2, 1}, -1},    {"plane", {10, 0, 10}, 0},
+      // Bus bodies stand on their wheels, which are objects of their own.
+      {"bus", {2.54f, 2.7f, 10.22f}, 0.3f}, {"articulated", {2.54f, 2.68f, 10.22f}, 0.3f},
+      {"double_decker", {2.56f, 4, 10.22f}, 0.3f}, {"coach", {2.54f, 3.13f, 10.22f}, 0.3f}, {"wheel", {0.37f, 1, 1}, -0.5f},
       {"building", {8.4f, 12.4f, 8.4f}, 0}, {"person", {0.7f, 1.78f, 0.3f}, 0}, {"road", {8, 0.01f, 10}, 0},
   };
   for (const Case& c : cases) {
