@@ -84,6 +84,9 @@ class Autoplay {
   // The level already on screen, from wherever it stands.
   int finish() {
     if (!in_scene(kGameplayScene)) return 0;
+    // Driven already: a second pilot would fight the first.
+    const PlayerCollisionControl* registry = PlayerCollisionControl::Instance.get();
+    if (registry && registry->Player && registry->Player->get_component<Autopilot>()) return 0;
     level_start_ = now();
     play_the_level();
     return completions_;
@@ -204,7 +207,6 @@ class Autoplay {
     LevelSeletion* setup = LevelSeletion::Instance.get();
     if (!registry || !setup || !registry->Player || !registry->Player->active_in_hierarchy()) return false;
     Object& bus = *registry->Player;
-    if (bus.get_component<Autopilot>()) return false;  // driven already; a second pilot would fight it
     const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levelsTwo : setup->levelsThree;
     Object* content = at(levels, level_ - 1).get();
     Object* route = content ? content->find("DriveRoute") : nullptr;
