@@ -54,11 +54,8 @@ class Monkey {
     switch (std::uniform_int_distribution<int>(0, 9)(rng_)) {
       case 0: case 1: case 2: case 3: {
         json list = json::array();
-        // Any button but the exit dialog's yes: a player who quits ends the run, and a world
-        // asked to quit plays no level to its end.
         for (const json& b : console_.execute("buttons")["buttons"])
-          if (b["calls"].dump().find("ExitSelection") == std::string::npos || b["calls"].dump().find("yes") == std::string::npos)
-            list.push_back(b);
+          if (!quits(b)) list.push_back(b);
         if (!list.empty()) {
           auto i = std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(rng_);
           console_.execute("click " + list[i]["path"].get<std::string>());
@@ -79,6 +76,14 @@ class Monkey {
   }
 
   bool coin() { return std::uniform_int_distribution<int>(0, 1)(rng_) == 1; }
+
+  // The exit dialog's yes: a player who quits ends the run, and a world asked to quit plays
+  // no level to its end, so the monkey leaves that one button alone.
+  static bool quits(const json& button) {
+    for (const json& call : button["calls"])
+      if (call.get<std::string>().find(R"(ExitSelection("yes"))") != std::string::npos) return true;
+    return false;
+  }
 
   // ---- errands ------------------------------------------------------------------------------
 
@@ -105,13 +110,13 @@ class Monkey {
     return rt_.scenes().active_name() == kGameplayScene ? finish_the_level(n) : true;
   }
 
-  // The autopilot plays the level; once it has, the end panel leads on to the next level or
-  // the menu, and the next errand plays that.
+  // The autopilot plays the level; then the end panel leads on to the next level or the
+  // menu, where the next errand goes on.
   bool finish_the_level(long n) {
     bool held = true;
     std::ostringstream quiet;  // the autopilot's running commentary
-    if (finish_level(rt_, quiet, [&] { held = held && check(n); }) == 0 && held)
-      coin() ? tap("GamePlay", "Next") || tap("GamePlay", "Menu") : tap("GamePlay", "Menu");
+    finish_level(rt_, quiet, [&] { held = held && check(n); });
+    if (held && !(coin() && tap("GamePlay", "Next"))) tap("GamePlay", "Menu");
     return held;
   }
 
@@ -127,7 +132,7 @@ class Monkey {
     Button* b = shown_button(rt_.world(), component, operation, argument);
     return b && b->click();
   }
-  // Back to the main panel from wherever the menu stands.
+  // Into the showroom from the main panel, or one panel back toward it from elsewhere.
   bool back_to_the_showroom() {
     return tap("MainMenu", "MainMenuSelection", "play") || tap("MainMenu", "MainMenuSelection", "backfromsetting") ||
            tap("MainMenu", "ExitSelection", "no") || tap("MainMenu", "MainMenuSelection", "backfromlevel") ||
@@ -207,7 +212,7 @@ class Monkey {
     return true;
   }
 
-  static constexpr int kErrandOdds = 40;   // one event in this many is an errand
+  static constexpr int kErrandOdds = 250;   // one event in this many is an errand
   static constexpr int kErrandSteps = 12;   // taps to reach a goal across the menu's panels
   static constexpr int kSettleFrames = 600;
   static constexpr int kLoadFrames = 600;   // the menu waits 2 s of game time, behind an ad countdown
