@@ -53,8 +53,9 @@ class Monkey {
   void act() {
     switch (std::uniform_int_distribution<int>(0, 9)(rng_)) {
       case 0: case 1: case 2: case 3: {
+        const json shown = console_.execute("buttons");
         json list = json::array();
-        for (const json& b : console_.execute("buttons")["buttons"])
+        for (const json& b : shown["buttons"])
           if (!quits(b)) list.push_back(b);
         if (!list.empty()) {
           auto i = std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(rng_);
