@@ -60,147 +60,189 @@ Console::Console(Runtime& runtime) : rt_(runtime) { add_engine_commands(); }
 
 // The engine layer's commands; physics, services and the window add theirs beside these.
 void Console::add_engine_commands() {
-  namespace lim = console_limits;
-  add_command("frames N [DT]", {1, 2}, [this](const Args& a) {
-    const double n = number(a[0], "frames N", lim::frame_count);
-    const double dt = a.size() > 1 ? number(a[1], "frames DT", lim::frame_seconds) : rt_.options().frame_seconds;
-    return run_frames(static_cast<int>(n), dt);
-  });
-  add_command("advance SECONDS [DT]", {1, 2}, [this](const Args& a) {
-    const double s = number(a[0], "advance SECONDS", lim::advance_seconds);
-    const double dt = a.size() > 1 ? number(a[1], "advance DT", lim::advance_step) : rt_.options().frame_seconds;
-    if (s / std::min(dt, static_cast<double>(Time::kMaxFrame)) > lim::frame_count.hi)
-      throw std::runtime_error(fmt::format("advance: more than {} frames; use a longer DT", static_cast<long>(lim::frame_count.hi)));
-    // Frames longer than the engine's cap count only the cap, so run until the clock says so,
-    // and stop should a DT below the clock's resolution leave it where it was.
-    const Time& clock = rt_.world().time();
-    const double target = clock.real_time + s - 1e-9;
-    while (clock.real_time < target && !rt_.world().quit_requested()) {
-      const double before = clock.real_time;
-      rt_.frame(dt);
-      if (clock.real_time == before) break;
+  using Run = json (Console::*)(const Args&);
+  struct Row {
+    const char* usage;
+    Arity arity;
+    Run run;
+  };
+  static const Row rows[] = {
+      {"frames N [DT]", {1, 2}, &Console::frames_command},
+      {"advance SECONDS [DT]", {1, 2}, &Console::advance_command},
+      {"get TARGET", {1, 1}, &Console::get_command},
+      {"field Script.field", {1, 1}, &Console::field_command},
+      {"set Script.field VALUE", {2, kAnyWords}, &Console::set_command},
+      {"invoke Script.Operation [ARG]", {1, kAnyWords}, &Console::invoke_command},
+      {"click TARGET", {1, 1}, &Console::click_command},
+      {"buttons", {0, 0}, &Console::buttons_command},
+      {"find TAG", {1, 1}, &Console::find_command},
+      {"key escape", {1, 1}, &Console::key_command},
+      {"prefs", {0, 0}, &Console::prefs_command},
+      {"pref KEY", {1, 1}, &Console::pref_command},
+      {"setpref KEY VALUE", {2, 2}, &Console::setpref_command},
+      {"delpref KEY", {1, 1}, &Console::delpref_command},
+      {"log", {0, 0}, &Console::log_command},
+      {"scene", {0, 0}, &Console::scene_command},
+      {"quit", {0, 0}, &Console::quit_command},
+  };
+  for (const Row& r : rows) add_command(r.usage, r.arity, [this, run = r.run](const Args& a) { return (this->*run)(a); });
+}
+
+json Console::frames_command(const Args& a) {
+  const double n = number(a[0], "frames N", console_limits::frame_count);
+  const double dt = a.size() > 1 ? number(a[1], "frames DT", console_limits::frame_seconds) : rt_.options().frame_seconds;
+  return run_frames(static_cast<int>(n), dt);
+}
+
+json Console::advance_command(const Args& a) {
+  const double s = number(a[0], "advance SECONDS", console_limits::advance_seconds);
+  const double dt = a.size() > 1 ? number(a[1], "advance DT", console_limits::advance_step) : rt_.options().frame_seconds;
+  if (s / std::min(dt, static_cast<double>(Time::kMaxFrame)) > console_limits::frame_count.hi)
+    throw std::runtime_error(fmt::format("advance: more than {} frames; use a longer DT", static_cast<long>(console_limits::frame_count.hi)));
+  // Frames longer than the engine's cap count only the cap, so run until the clock says so,
+  // and stop should a DT below the clock's resolution leave it where it was.
+  const Time& clock = rt_.world().time();
+  const double target = clock.real_time + s - 1e-9;
+  while (clock.real_time < target && !rt_.world().quit_requested()) {
+    const double before = clock.real_time;
+    rt_.frame(dt);
+    if (clock.real_time == before) break;
+  }
+  return run_frames(0, dt);
+}
+
+json Console::get_command(const Args& a) { return ok(describe(resolve_object(a[0]))); }
+
+json Console::field_command(const Args& a) { return ok({{"value", field_value(a[0])}}); }
+
+json Console::set_command(const Args& a) {
+  auto dot = a[0].find('.');
+  if (dot == std::string::npos) throw std::runtime_error("expected Script.field, got '" + a[0] + "'");
+  std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
+  json value = loose_value(rest_after(a.rest, 1));
+  if (!value.is_number() && !value.is_boolean() && !value.is_string())
+    throw std::runtime_error("set takes a number, true/false or a string");
+  const TypeInfo* info = Registry::get().find(type);
+  if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+  try {
+    if (const StaticField* sf = info->static_field(name)) {
+      sf->set(rt_.world(), value);
+      return ok({{"value", sf->get(rt_.world())}});
     }
-    return run_frames(0, dt);
-  });
-  add_command("get TARGET", {1, 1}, [this](const Args& a) { return ok(describe(resolve_object(a[0]))); });
-  add_command("field Script.field", {1, 1}, [this](const Args& a) { return ok({{"value", field_value(a[0])}}); });
-  add_command("set Script.field VALUE", {2, kAnyWords}, [this](const Args& a) {
-    auto dot = a[0].find('.');
-    if (dot == std::string::npos) throw std::runtime_error("expected Script.field, got '" + a[0] + "'");
-    std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
-    json value = loose_value(rest_after(a.rest, 1));
-    if (!value.is_number() && !value.is_boolean() && !value.is_string())
-      throw std::runtime_error("set takes a number, true/false or a string");
-    const TypeInfo* info = Registry::get().find(type);
-    if (!info) throw std::runtime_error("unknown script type '" + type + "'");
-    try {
-      if (const StaticField* sf = info->static_field(name)) {
-        sf->set(rt_.world(), value);
-        return ok({{"value", sf->get(rt_.world())}});
-      }
-      const FieldInfo* f = info->field(name);
-      if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
-      Component* c = scene_instance(type);
-      if (f->kind == FieldKind::String && !value.is_string()) value = value.dump();
-      f->set(*c, value, ValueContext{});
-      return ok({{"value", f->get(*c)}});
-    } catch (const FieldError& e) {
-      throw std::runtime_error(a[0] + ": " + e.what());
-    }
-  });
-  add_command("invoke Script.Operation [ARG]", {1, kAnyWords}, [this](const Args& a) {
-    auto dot = a[0].find('.');
-    if (dot == std::string::npos) throw std::runtime_error("expected Script.Operation, got '" + a[0] + "'");
-    std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
-    const TypeInfo* info = Registry::get().find(type);
-    if (!info) throw std::runtime_error("unknown script type '" + type + "'");
-    const OpInfo* op = info->op(name);
-    if (!op) throw std::runtime_error(type + " has no operation '" + name + "'");
-    std::string raw = rest_after(a.rest, 1);
-    json arg = nullptr;
-    if (op->arg == ArgKind::String) {
-      json parsed = loose_value(raw);
-      arg = parsed.is_string() ? parsed : json(raw);
-    } else if (op->arg != ArgKind::None) {
-      arg = loose_value(raw);
-    } else if (!raw.empty()) {
-      throw std::runtime_error(a[0] + " takes no argument");
-    }
+    const FieldInfo* f = info->field(name);
+    if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
     Component* c = scene_instance(type);
-    try {
-      call_operation(*c, *op, arg);
-    } catch (const FieldError& e) {
-      throw std::runtime_error(e.what());
-    } catch (const ScriptFault& e) {
-      World::log_fault(*c, name, e.what());
-      throw std::runtime_error(std::string("script fault: ") + e.what());
-    }
-    return ok();
-  });
-  add_command("click TARGET", {1, 1}, [this](const Args& a) {
-    Object& o = resolve_object(a[0]);
-    auto* b = o.get_component<Button>();
-    if (!b) throw std::runtime_error(o.path() + " has no Button");
-    bool ran = b->click();
-    return ok({{"ran", ran}, {"path", o.path()}});
-  });
-  add_command("buttons", {0, 0}, [this](const Args&) {
-    json list = json::array();
-    for (const auto& r : rt_.world().roots())
-      r->visit([&](Object& o) {
-        auto* b = o.get_component<Button>();
-        if (!b || !b->can_click()) return;
-        json calls = json::array();
-        for (const auto& c : b->on_click) calls.push_back(c.describe());
-        list.push_back({{"path", o.path()}, {"label", b->label()}, {"calls", calls}});
-      });
-    return ok({{"buttons", list}});
-  });
-  add_command("find TAG", {1, 1}, [this](const Args& a) {
-    json list = json::array();
-    for (Object* o : rt_.world().find_with_tag(a[0])) list.push_back({{"path", o->path()}, {"position", vec(o->position())}});
-    return ok({{"objects", list}});
-  });
-  add_command("key escape", {1, 1}, [this](const Args& a) {
-    if (a[0] != "escape") throw std::runtime_error("usage: key escape");
-    rt_.world().input().back_key = true;
-    return ok();
-  });
-  add_command("prefs", {0, 0}, [this](const Args&) {
-    json all = json::object();
-    for (const auto& [k, v] : rt_.store().all()) all[k] = v;
-    return ok({{"prefs", all}});
-  });
-  add_command("pref KEY", {1, 1}, [this](const Args& a) {
-    return ok({{"key", a[0]}, {"value", rt_.store().get_int(a[0])}, {"exists", rt_.store().has_key(a[0])}});
-  });
-  add_command("setpref KEY VALUE", {2, 2}, [this](const Args& a) {
-    const int v = static_cast<int>(number(a[1], "setpref VALUE", lim::store_value));
-    rt_.store().set_int(a[0], v);
-    rt_.store().save();
-    return ok({{"key", a[0]}, {"value", v}});
-  });
-  add_command("delpref KEY", {1, 1}, [this](const Args& a) {
-    rt_.store().delete_key(a[0]);
-    rt_.store().save();
-    return ok({{"key", a[0]}});
-  });
-  add_command("log", {0, 0}, [](const Args&) {
-    json lines = json::array();
-    for (const auto& l : Log::drain())
-      lines.push_back((l.level == LogLevel::error ? "error: " : l.level == LogLevel::warning ? "warning: " : "") + l.text);
-    return ok({{"lines", lines}});
-  });
-  add_command("scene", {0, 0}, [this](const Args&) {
-    json kept = json::array();
-    for (const auto& r : rt_.world().roots())
-      if (r->kept_across_loads()) kept.push_back(r->path());
-    return ok({{"name", rt_.scenes().active_name()}, {"buildIndex", rt_.scenes().active_index()}, {"kept", kept}});
-  });
-  add_command("quit", {0, 0}, [this](const Args&) {
-    quit_ = true;
-    return ok();
-  });
+    if (f->kind == FieldKind::String && !value.is_string()) value = value.dump();
+    f->set(*c, value, ValueContext{});
+    return ok({{"value", f->get(*c)}});
+  } catch (const FieldError& e) {
+    throw std::runtime_error(a[0] + ": " + e.what());
+  }
+}
+
+json Console::invoke_command(const Args& a) {
+  auto dot = a[0].find('.');
+  if (dot == std::string::npos) throw std::runtime_error("expected Script.Operation, got '" + a[0] + "'");
+  std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
+  const TypeInfo* info = Registry::get().find(type);
+  if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+  const OpInfo* op = info->op(name);
+  if (!op) throw std::runtime_error(type + " has no operation '" + name + "'");
+  std::string raw = rest_after(a.rest, 1);
+  json arg = nullptr;
+  if (op->arg == ArgKind::String) {
+    json parsed = loose_value(raw);
+    arg = parsed.is_string() ? parsed : json(raw);
+  } else if (op->arg != ArgKind::None) {
+    arg = loose_value(raw);
+  } else if (!raw.empty()) {
+    throw std::runtime_error(a[0] + " takes no argument");
+  }
+  Component* c = scene_instance(type);
+  try {
+    call_operation(*c, *op, arg);
+  } catch (const FieldError& e) {
+    throw std::runtime_error(e.what());
+  } catch (const ScriptFault& e) {
+    World::log_fault(*c, name, e.what());
+    throw std::runtime_error(std::string("script fault: ") + e.what());
+  }
+  return ok();
+}
+
+json Console::click_command(const Args& a) {
+  Object& o = resolve_object(a[0]);
+  auto* b = o.get_component<Button>();
+  if (!b) throw std::runtime_error(o.path() + " has no Button");
+  bool ran = b->click();
+  return ok({{"ran", ran}, {"path", o.path()}});
+}
+
+json Console::buttons_command(const Args&) {
+  json list = json::array();
+  for (const auto& r : rt_.world().roots())
+    r->visit([&](Object& o) {
+      auto* b = o.get_component<Button>();
+      if (!b || !b->can_click()) return;
+      json calls = json::array();
+      for (const auto& c : b->on_click) calls.push_back(c.describe());
+      list.push_back({{"path", o.path()}, {"label", b->label()}, {"calls", calls}});
+    });
+  return ok({{"buttons", list}});
+}
+
+json Console::find_command(const Args& a) {
+  json list = json::array();
+  for (Object* o : rt_.world().find_with_tag(a[0])) list.push_back({{"path", o->path()}, {"position", vec(o->position())}});
+  return ok({{"objects", list}});
+}
+
+json Console::key_command(const Args& a) {
+  if (a[0] != "escape") throw std::runtime_error("usage: key escape");
+  rt_.world().input().back_key = true;
+  return ok();
+}
+
+json Console::prefs_command(const Args&) {
+  json all = json::object();
+  for (const auto& [k, v] : rt_.store().all()) all[k] = v;
+  return ok({{"prefs", all}});
+}
+
+json Console::pref_command(const Args& a) {
+  return ok({{"key", a[0]}, {"value", rt_.store().get_int(a[0])}, {"exists", rt_.store().has_key(a[0])}});
+}
+
+json Console::setpref_command(const Args& a) {
+  const int v = static_cast<int>(number(a[1], "setpref VALUE", console_limits::store_value));
+  rt_.store().set_int(a[0], v);
+  rt_.store().save();
+  return ok({{"key", a[0]}, {"value", v}});
+}
+
+json Console::delpref_command(const Args& a) {
+  rt_.store().delete_key(a[0]);
+  rt_.store().save();
+  return ok({{"key", a[0]}});
+}
+
+json Console::log_command(const Args&) {
+  json lines = json::array();
+  for (const auto& l : Log::drain())
+    lines.push_back((l.level == LogLevel::error ? "error: " : l.level == LogLevel::warning ? "warning: " : "") + l.text);
+  return ok({{"lines", lines}});
+}
+
+json Console::scene_command(const Args&) {
+  json kept = json::array();
+  for (const auto& r : rt_.world().roots())
+    if (r->kept_across_loads()) kept.push_back(r->path());
+  return ok({{"name", rt_.scenes().active_name()}, {"buildIndex", rt_.scenes().active_index()}, {"kept", kept}});
+}
+
+json Console::quit_command(const Args&) {
+  quit_ = true;
+  return ok();
 }
 
 void Console::add_command(std::string usage, Arity arity, Handler handler) {

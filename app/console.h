@@ -68,6 +68,24 @@ class Console {
     Handler handler;
   };
   void add_engine_commands();
+  // One function per command of the engine layer.
+  json frames_command(const Args& a);
+  json advance_command(const Args& a);
+  json get_command(const Args& a);
+  json field_command(const Args& a);
+  json set_command(const Args& a);
+  json invoke_command(const Args& a);
+  json click_command(const Args& a);
+  json buttons_command(const Args& a);
+  json find_command(const Args& a);
+  json key_command(const Args& a);
+  json prefs_command(const Args& a);
+  json pref_command(const Args& a);
+  json setpref_command(const Args& a);
+  json delpref_command(const Args& a);
+  json log_command(const Args& a);
+  json scene_command(const Args& a);
+  json quit_command(const Args& a);
   json run_frames(int n, double dt);
   Component* scene_instance(const std::string& type);
   json field_value(const std::string& script_field);
