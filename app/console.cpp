@@ -54,6 +54,14 @@ json loose_value(const std::string& text) {
   return j;
 }
 
+// A write that did not reach the disk is not acknowledged; the value stays in memory and the
+// store retries it at every frame's end.
+void saved_or_throw(Store& store, const char* command) {
+  if (!store.save())
+    throw std::runtime_error(std::string(command) + ": not saved (" + store.save_error() +
+                             "); kept in memory, saving is retried every frame");
+}
+
 }  // namespace
 
 Console::Console(Runtime& runtime) : rt_(runtime) { add_engine_commands(); }
@@ -206,7 +214,8 @@ json Console::key_command(const Args& a) {
 json Console::prefs_command(const Args&) {
   json all = json::object();
   for (const auto& [k, v] : rt_.store().all()) all[k] = v;
-  return ok({{"prefs", all}});
+  const std::string& problem = rt_.store().save_error();
+  return ok({{"prefs", all}, {"saveError", problem.empty() ? json(nullptr) : json(problem)}});
 }
 
 json Console::pref_command(const Args& a) {
@@ -216,13 +225,13 @@ json Console::pref_command(const Args& a) {
 json Console::setpref_command(const Args& a) {
   const int v = static_cast<int>(number(a[1], "setpref VALUE", console_limits::store_value));
   rt_.store().set_int(a[0], v);
-  rt_.store().save();
+  saved_or_throw(rt_.store(), "setpref");
   return ok({{"key", a[0]}, {"value", v}});
 }
 
 json Console::delpref_command(const Args& a) {
   rt_.store().delete_key(a[0]);
-  rt_.store().save();
+  saved_or_throw(rt_.store(), "delpref");
   return ok({{"key", a[0]}});
 }
 
