@@ -149,6 +149,11 @@ TEST_F(ConsoleTest, BadInputGetsAClearErrorAndNeverThrows) {
       {"setpref coins lots", "expected a 32-bit whole number"},
       {"setpref coins 99999999999", "expected a 32-bit whole number"},
       {"key space", "usage: key escape"},
+      {"frames 1 0.1 9", "usage: frames N [DT]"},
+      {"get /Hub /Hub", "usage: get TARGET"},
+      {"prefs all", "usage: prefs"},
+      {"setpref coins", "usage: setpref KEY VALUE"},
+      {"setpref coins 1.5", "setpref VALUE: expected a 32-bit whole number, got '1.5'"},
   };
   for (const auto& c : cases) {
     json r = run(c.line);
