@@ -208,7 +208,8 @@ class Autoplay {
       return false;
     }
     level_start_ = now();
-    say(fmt::format("level loaded: mode {} level {} vehicle {}", Selection::mode, Selection::levelNo, Selection::carNumber));
+    const Selection& chosen = selection(world());
+    say(fmt::format("level loaded: mode {} level {} vehicle {}", int(chosen.mode), int(chosen.level_no), int(chosen.car_number)));
     return true;
   }
 
@@ -217,8 +218,8 @@ class Autoplay {
   // Once the level is set up: the autopilot on the player's bus with the level's route, the
   // watcher beside it, and the passenger walkers of the scene to wait for.
   bool take_the_wheel() {
-    PlayerCollisionControl* registry = PlayerCollisionControl::Instance.get();
-    LevelSeletion* setup = LevelSeletion::Instance.get();
+    PlayerCollisionControl* registry = world().state<Ref<PlayerCollisionControl>>().get();
+    LevelSeletion* setup = world().state<Ref<LevelSeletion>>().get();
     if (!registry || !setup || !registry->Player || !registry->Player->active_in_hierarchy()) return false;
     Object& bus = *registry->Player;
     const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levelsTwo : setup->levelsThree;
@@ -287,7 +288,7 @@ class Autoplay {
       coins_ = c;
       if (ended_at_ < 0) ended_at_ = now();
     }
-    GamePlay* game = GamePlay::Instance.get();
+    GamePlay* game = world().state<Ref<GamePlay>>().get();
     if (game && !failed_ && completions_ == 0 && panel_shown(game->levelFailPanel)) {
       failed_ = true;
       say("level failed");

@@ -23,7 +23,7 @@ constexpr float kCameraGlide = 0.06f;
 }  // namespace
 
 void MainMenu::on_awake() {
-  Instance = this;
+  world()->state<Ref<MainMenu>>() = this;
   refresh_coins();
 }
 
@@ -31,9 +31,9 @@ void MainMenu::start() {
   Platform::set_target_frame_rate(0);
   Music->play();
   world()->time().scale = 1;
-  Selection::carNumber = 1;
-  Selection::levelNo = 1;
-  Selection::i = 0;
+  selection(*this).car_number = 1;
+  selection(*this).level_no = 1;
+  selection(*this).truck = 0;
   SelectCar();
   if (auto* ads = AdsController::Instance.get()) {
     ads->HideBanner_MrectBottomLeft();
@@ -45,7 +45,7 @@ void MainMenu::update() {
   Music->volume = musicVolume;
   AudioListener::set_volume(AudioVolume);
 
-  Object& pose = *at(Poses, Selection::carNumber - 1);
+  Object& pose = *at(Poses, selection(*this).car_number - 1);
   Vec3 p = myCam->position();
   myCam->set_position(p + (pose.position() - p) * kCameraGlide);
   myCam->set_rotation(pose.rotation());
@@ -168,13 +168,13 @@ void MainMenu::open_promo(int index) { Platform::open_url(at(promoLinks, index))
 
 namespace {
 const Registration<MainMenu> reg("MainMenu", [](TypeBuilder<MainMenu>& t) {
-  t.static_field("levelNo", &Selection::levelNo)
-      .static_field("SoundNo", &Selection::SoundNo)
-      .static_field("controlNo", &Selection::controlNo)
-      .static_field("carNumber", &Selection::carNumber)
-      .static_field("mode", &Selection::mode)
-      .static_field("Instance", &MainMenu::Instance)
-      .static_field("i", &Selection::i);
+  t.static_field("levelNo", +[](World& w) -> decltype(Selection::level_no)& { return selection(w).level_no; })
+      .static_field("SoundNo", +[](World& w) -> decltype(Selection::sound_no)& { return selection(w).sound_no; })
+      .static_field("controlNo", +[](World& w) -> decltype(Selection::control_no)& { return selection(w).control_no; })
+      .static_field("carNumber", +[](World& w) -> decltype(Selection::car_number)& { return selection(w).car_number; })
+      .static_field("mode", +[](World& w) -> decltype(Selection::mode)& { return selection(w).mode; })
+      .instance_field("Instance")
+      .static_field("i", +[](World& w) -> decltype(Selection::truck)& { return selection(w).truck; });
   t.field("mainMenuPanel", &MainMenu::mainMenuPanel)
       .field("loadingPanel", &MainMenu::loadingPanel)
       .field("levelSelectionPanel", &MainMenu::levelSelectionPanel)

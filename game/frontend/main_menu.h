@@ -16,7 +16,6 @@ namespace br {
 class MainMenu : public Script {
  public:
   // Published on wake; the current selection lives in br::Selection (game/state/selection.h).
-  static inline Ref<MainMenu> Instance;
 
   // Panels
   Ref<Object> mainMenuPanel;

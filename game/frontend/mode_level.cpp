@@ -24,7 +24,7 @@ constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
 void MainMenu::Modeselection(std::string command) {
   for (const auto& m : kModes) {
     if (m.command != command) continue;
-    Selection::mode = m.mode;
+    selection(*this).mode = m.mode;
     tap();
     if (auto* ads = AdsController::Instance.get()) ads->ShowInterstitialAd_Loading_Admob();
     levelSelectionPanel->set_active(true);
@@ -37,7 +37,7 @@ void MainMenu::Modeselection(std::string command) {
 void MainMenu::LevelsSelection(std::string command) {
   for (int n = 1; n <= kMenuLevels; ++n) {
     if (command != "Level" + std::to_string(n)) continue;
-    Selection::levelNo = n;
+    selection(*this).level_no = n;
     tap();
     loadingPanel->set_active(true);
     levelSelectionPanel->set_active(false);

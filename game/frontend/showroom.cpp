@@ -23,7 +23,7 @@ Object& MainMenu::price_badge() {
 
 void MainMenu::SelectCar() {
   tap();
-  const int car = Selection::carNumber;
+  const int car = selection(*this).car_number;
   const std::array<Object*, kVehicles> models{&*car1, &*car2, &*car3, &*car4};
   at(models, car - 1);  // a number outside 1 to 4 is a fault before anything changes
   for (int k = 0; k < kVehicles; ++k) {
@@ -45,26 +45,26 @@ void MainMenu::SelectCar() {
 
 void MainMenu::CarNumberIncrease() {
   tap();
-  if (Selection::carNumber >= 1 && Selection::carNumber <= kVehicles - 1) {
+  if (selection(*this).car_number >= 1 && selection(*this).car_number <= kVehicles - 1) {
     left->set_active(true);
-    ++Selection::carNumber;
-    if (Selection::carNumber == kVehicles) right->set_active(false);
+    ++selection(*this).car_number;
+    if (selection(*this).car_number == kVehicles) right->set_active(false);
   }
   SelectCar();
 }
 
 void MainMenu::CarNumberDecrease() {
   tap();
-  if (Selection::carNumber >= 2 && Selection::carNumber <= kVehicles) {
+  if (selection(*this).car_number >= 2 && selection(*this).car_number <= kVehicles) {
     right->set_active(true);
-    --Selection::carNumber;
-    if (Selection::carNumber == 1) left->set_active(false);
+    --selection(*this).car_number;
+    if (selection(*this).car_number == 1) left->set_active(false);
   }
   SelectCar();
 }
 
 void MainMenu::BuyMethod() {
-  const int car = Selection::carNumber;
+  const int car = selection(*this).car_number;
   if (!ownership_key(car)) return;
   // Every object the success path touches is resolved first, so a broken reference can
   // never take the coins without showing the vehicle as bought.
@@ -97,7 +97,7 @@ Sequence MainMenu::NotEnoughLoad() {
 
 void MainMenu::truckSelection(std::string command) {
   if (command == "select") {
-    settings(*this).set_int(keys::selected_truck, Selection::i);
+    settings(*this).set_int(keys::selected_truck, selection(*this).truck);
     tap();
     CarSelecitonPanel->set_active(false);
     ModeSelectionPanel->set_active(true);

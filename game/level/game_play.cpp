@@ -14,7 +14,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "game/ads/ads_controller.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 #include "game/level/truck_load.h"
 #include "game/route/player_collision_control.h"
 #include "game/state/saved_progress.h"
@@ -34,7 +34,7 @@ constexpr float kLowestSpeed = 30;
 constexpr float kSteeringAssistWhenDriving = 0.02f;
 constexpr int kLastLevelWithNext = 10;
 
-bool fill_bar_level() { return Selection::mode == 3 && Selection::levelNo == 9; }
+bool fill_bar_level(World& w) { return selection(w).mode == 3 && selection(w).level_no == 9; }
 }  // namespace
 
 // ---- start-up and per frame ------------------------------------------------------------------
@@ -43,21 +43,21 @@ bool fill_bar_level() { return Selection::mode == 3 && Selection::levelNo == 9; 
 void GamePlay::start() {
   Speed->text = "200";
   Platform::set_target_frame_rate(0);
-  Instance = this;
+  world()->state<Ref<GamePlay>>() = this;
   world()->time().scale = 1;
   settings(*this).set_int(keys::control, 1);
   MobileControls::set_scheme(ControlScheme::steering_wheel);
   SteeringBG->set_active(true);
-  DoorBtnPressCounter = 0;
-  if (Selection::carNumber == 2 || Selection::carNumber == 4) TruckLoad::Instance->Cam->set_distance(kLongBodyCameraDistance);
+  door_presses(*world()) = 0;
+  if (selection(*this).car_number == 2 || selection(*this).car_number == 4) require_instance<TruckLoad>(*world()).Cam->set_distance(kLongBodyCameraDistance);
   if (auto* ads = AdsController::Instance.get()) {
     ads->HideBanner_MrectBottomLeft();
     ads->ShowBanner_TopAddaptive();
   }
-  if (Selection::mode == 2) start_sequence("Delay", Delay());
+  if (selection(*this).mode == 2) start_sequence("Delay", Delay());
 
   Ref<GamePlay> self(this);
-  TruckLoad::Instance->Cam->add_view_listener([self](CameraView v) {
+  require_instance<TruckLoad>(*world()).Cam->add_view_listener([self](CameraView v) {
     if (GamePlay* g = self.get()) g->world()->guard(*g, "Mirror_camera", [&] { g->follow_view(v); });
   });
 }
@@ -98,19 +98,19 @@ void GamePlay::follow_view(CameraView v) {
 
 // Leaves the time scale alone: the timer's countdown goes on behind the pause panel.
 void GamePlay::Pause() {
-  if (fill_bar_level()) fill_bar().set_active(false);
+  if (fill_bar_level(*world())) fill_bar(*world()).set_active(false);
   MESSAGES->set_active(false);
   pausePanel->set_active(true);
-  PlayerCollisionControl::Instance->Player->set_active(false);
-  chase_view_camera().set_enabled(true);
+  require_instance<PlayerCollisionControl>(*world()).Player->set_active(false);
+  chase_view_camera(*world()).set_enabled(true);
 }
 
 void GamePlay::Resume() {
   world()->time().scale = 1;
   pausePanel->set_active(false);
-  PlayerCollisionControl::Instance->Player->set_active(true);
+  require_instance<PlayerCollisionControl>(*world()).Player->set_active(true);
   MESSAGES->set_active(true);
-  if (fill_bar_level()) fill_bar().set_active(true);
+  if (fill_bar_level(*world())) fill_bar(*world()).set_active(true);
 }
 
 void GamePlay::Restart() {
@@ -125,10 +125,10 @@ void GamePlay::Menu() {
 
 void GamePlay::Next() {
   world()->time().scale = 1;
-  if (Selection::levelNo < kLastLevelWithNext) {
-    ++Selection::levelNo;
+  if (selection(*this).level_no < kLastLevelWithNext) {
+    ++selection(*this).level_no;
     reload_active_scene();
-  } else if (Selection::levelNo == kLastLevelWithNext) {
+  } else if (selection(*this).level_no == kLastLevelWithNext) {
     load_scene(kMenuScene);
   }
 }
@@ -151,7 +151,7 @@ void GamePlay::end_level() {
   world()->time().scale = 1;
   MESSAGES->set_active(false);
   require_component<OnScreenButtons>(object()).set_enabled(false);
-  chase_view_camera().set_enabled(true);
+  chase_view_camera(*world()).set_enabled(true);
 }
 
 void GamePlay::LevelFail() {
@@ -164,7 +164,7 @@ void GamePlay::LevelFail() {
 void GamePlay::LevelComplete() {
   end_level();
   // Coins and progress go together, before the panels, so a broken panel loses neither.
-  apply_level_completion(settings(*this), Selection::mode, Selection::levelNo);
+  apply_level_completion(settings(*this), selection(*this).mode, selection(*this).level_no);
   levelCompletePanel->set_active(true);
   DriveCamera->set_active(true);
 }
@@ -192,7 +192,7 @@ void GamePlay::ChangeControl() {
   }
 }
 
-void GamePlay::set_player_drag(float drag) { player_body().set_drag(drag); }
+void GamePlay::set_player_drag(float drag) { player_body(*world()).set_drag(drag); }
 void GamePlay::GasPress() { set_player_drag(0.05f); }
 void GamePlay::GasRelease() { set_player_drag(0.35f); }
 void GamePlay::ArrowButtonPress() { set_player_drag(0.2f); }
@@ -203,7 +203,7 @@ void GamePlay::HornPlay() { horn->play(); }
 
 // The bounds are equality tests after each step, as the buttons never report a limit.
 void GamePlay::SpeedUpButton() {
-  VehicleController& v = player_controller();
+  VehicleController& v = player_controller(*world());
   v.set_max_speed(v.max_speed() + kSpeedStep);
   const float s = v.max_speed();
   show_speed(s);
@@ -215,7 +215,7 @@ void GamePlay::SpeedUpButton() {
 }
 
 void GamePlay::SpeedDownButton() {
-  VehicleController& v = player_controller();
+  VehicleController& v = player_controller(*world());
   v.set_max_speed(v.max_speed() - kSpeedStep);
   const float s = v.max_speed();
   show_speed(s);
@@ -244,8 +244,8 @@ void GamePlay::ControlDisable() {
 // Releases the vehicle that closing the objective panel held.
 void GamePlay::EngineStartCalling() {
   ControlActive();
-  player_body().set_kinematic(false);
-  player_controller().steer_assist = kSteeringAssistWhenDriving;
+  player_body(*world()).set_kinematic(false);
+  player_controller(*world()).steer_assist = kSteeringAssistWhenDriving;
 }
 
 // ---- registration --------------------------------------------------------------------------------
@@ -261,7 +261,7 @@ const Registration<G> reg("GamePlay", [](TypeBuilder<G>& t) {
       .field("ObjectivePanel", &G::ObjectivePanel)
       .field("DriveCanvas", &G::DriveCanvas)
       .field("controlNumb", &G::controlNumb)
-      .static_field("Instance", &G::Instance)
+      .instance_field("Instance")
       .field("GearBox", &G::GearBox)
       .field("Music", &G::Music)
       .field("CoinCount", &G::CoinCount)
@@ -275,7 +275,7 @@ const Registration<G> reg("GamePlay", [](TypeBuilder<G>& t) {
       .field("SteeringBG", &G::SteeringBG)
       .field("DoorButton", &G::DoorButton)
       .field("EngineButton", &G::EngineButton)
-      .static_field("DoorBtnPressCounter", &G::DoorBtnPressCounter)
+      .static_field("DoorBtnPressCounter", &door_presses)
       .field("Mirror_camera", &G::Mirror_camera)
       .field("MESSAGES", &G::MESSAGES)
       .field("Visit_Message", &G::Visit_Message)

@@ -1,6 +1,6 @@
 // GamePlay: the gameplay scene's controller: end and pause panels, driving controls and the
 // steering scheme, maximum-speed buttons, music and effect volumes, scene transitions, and
-// the messages, sounds and HUD objects that the route events switch through its Instance.
+// the messages, sounds and HUD objects that the route events switch through its instance.
 // Depends on the current selection and saved progress, the vehicle package, TruckLoad and
 // the level-object registry.
 #pragma once
@@ -8,11 +8,18 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/script.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 
 namespace br {
 
 enum class CameraView;
+
+// Door-button presses since the level loaded.
+struct DoorPresses {
+  int count = 0;
+};
+inline int& door_presses(World& w) { return w.state<DoorPresses>().count; }
 
 class GamePlay : public Script {
  public:
@@ -25,7 +32,6 @@ class GamePlay : public Script {
   Ref<Object> ObjectivePanel;
   Ref<Object> DriveCanvas;
   int controlNumb = 0;  // declared; nothing reads it
-  static inline Ref<GamePlay> Instance;
   std::vector<Ref<Object>> GearBox;  // declared; nothing reads it
 
   // Sounds
@@ -43,7 +49,6 @@ class GamePlay : public Script {
   Ref<Object> SteeringBG;
   Ref<Object> DoorButton;
   Ref<Object> EngineButton;
-  static inline int DoorBtnPressCounter = 0;
   std::vector<Ref<Object>> Mirror_camera;
 
   // Route messages

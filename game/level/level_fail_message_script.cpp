@@ -1,5 +1,6 @@
 // The countdown to failure and LevelFailMessageScript's registration.
 #include "game/level/level_fail_message_script.h"
+#include "engine/core/require.h"
 
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
@@ -20,7 +21,7 @@ Sequence LevelFailMessageScript::countdown() {
   co_await wait(2);
   One->set_active(false);
   object().set_active(false);
-  GamePlay::Instance->LevelFail();
+  require_instance<GamePlay>(*world()).LevelFail();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The per-mode level set-up, the body paint and LevelSeletion's registration.
 #include "game/level/level_seletion.h"
+#include "engine/core/require.h"
 
 #include <array>
 
@@ -40,21 +41,21 @@ constexpr std::array<Paint, 4> kPaint{{
 }  // namespace
 
 void LevelSeletion::on_awake() {
-  if (Selection::mode == 1) {
+  if (selection(*this).mode == 1) {
     Environment->set_active(true);
     Environment3->set_active(false);
   }
-  if (Selection::mode == 3) {
+  if (selection(*this).mode == 3) {
     Environment3->set_active(true);
     Environment->set_active(false);
   }
-  Instance = this;
+  world()->state<Ref<LevelSeletion>>() = this;
   invoke("selectLevel", 0, [this] { selectLevel(); });
 }
 
 void LevelSeletion::selectLevel() {
-  const int m = Selection::mode;
-  const int level = Selection::levelNo;
+  const int m = selection(*this).mode;
+  const int level = selection(*this).level_no;
   const ModeSetup& setup = at(kModes, m - 1);
 
   at(LevelModePanel, m - 1)->set_active(true);
@@ -62,7 +63,7 @@ void LevelSeletion::selectLevel() {
   for (auto& entry : content) entry->set_active(false);
   at(content, level - 1)->set_active(true);
 
-  Object& body = *(TruckLoad::Instance.checked().*at(kBodies, Selection::carNumber - 1));
+  Object& body = *(require_instance<TruckLoad>(*world()).*at(kBodies, selection(*this).car_number - 1));
   if (setup.carries_drop_point) Sit_Drop_Point->set_parent(&body, true);
   body.set_active(true);
   const Object& pose = *at(this->*setup.start_poses, level - 1);
@@ -74,7 +75,7 @@ void LevelSeletion::selectLevel() {
 
 Sequence LevelSeletion::TextureChange() {
   co_await wait(0);
-  const Paint& paint = at(kPaint, Selection::carNumber - 1);
+  const Paint& paint = at(kPaint, selection(*this).car_number - 1);
   const MaterialRef& material = at(BusMaterial, paint.material);
   (this->*paint.body)->set_material(material);
   (this->*paint.door)->set_material(material);
@@ -92,7 +93,7 @@ const Registration<L> reg("LevelSeletion", [](TypeBuilder<L>& t) {
       .field("LevelModePanel", &L::LevelModePanel)
       .field("Environment", &L::Environment)
       .field("Environment3", &L::Environment3)
-      .static_field("Instance", &L::Instance)
+      .instance_field("Instance")
       .field("Sit_Drop_Point", &L::Sit_Drop_Point)
       .field("BusMaterial", &L::BusMaterial)
       .field("Body1", &L::Body1)

@@ -21,7 +21,6 @@ class LevelSeletion : public Script {
   std::vector<Ref<Object>> LevelModePanel;  // entry m - 1 for mode m
   Ref<Object> Environment;   // scenery of mode 1
   Ref<Object> Environment3;  // scenery of mode 3
-  static inline Ref<LevelSeletion> Instance;
   Ref<Object> Sit_Drop_Point;  // travels with the body in modes 1 and 3
   std::vector<MaterialRef> BusMaterial;  // entry carNumber - 1
   Ref<MeshRenderer> Body1, Door1;  // of Bus_1

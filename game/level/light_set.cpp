@@ -7,7 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/registry.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 #include "game/state/selection.h"
 
 namespace br {
@@ -32,12 +32,12 @@ constexpr float kFlash = 0.2f;
 }  // namespace
 
 void LightSet::start() {
-  const int m = Selection::mode;
+  const int m = selection(*this).mode;
   if (m == 2)
     for (int k = 0; k < kTrafficLeftOutIndoors; ++k) at(TrafficObjects, k)->set_active(false);
   if (m < 1 || m > 3) return;
   for (const Weather& w : kWeather) {
-    if (w.level != Selection::levelNo) continue;
+    if (w.level != selection(*this).level_no) continue;
     if (w.night) Skybox_Fun();
     if (w.rain) rain_on();
   }
@@ -49,10 +49,10 @@ void LightSet::Skybox_Fun() {
   Head_LightOnButton->set_active(true);
   Head_LightOffButton->set_active(false);
   require_component<Light>(object()).set_enabled(false);
-  if (Selection::mode == 1)
+  if (selection(*this).mode == 1)
     for (int k = 0; k < kRoadsRepaintedAtNight; ++k) at(Roads, k)->set_material(at(RoadNight_mat, 0));
   RenderSettings::current().skybox = mat1;
-  if (Selection::mode == 2 && Selection::levelNo == 7) rain->set_active(false);
+  if (selection(*this).mode == 2 && selection(*this).level_no == 7) rain->set_active(false);
 }
 
 void LightSet::rain_on() {

@@ -1,5 +1,6 @@
 // The instruction table, the panel's opening and closing, and Objective's registration.
 #include "game/level/objective.h"
+#include "engine/core/require.h"
 
 #include <optional>
 
@@ -23,30 +24,30 @@ std::optional<int> instruction_entry(int mode, int level) {
 }  // namespace
 
 void Objective::start() {
-  Instance = this;
+  world()->state<Ref<Objective>>() = this;
   ObjectivePanel();
 }
 
 void Objective::ObjectivePanel() {
-  const auto entry = instruction_entry(Selection::mode, Selection::levelNo);
+  const auto entry = instruction_entry(selection(*this).mode, selection(*this).level_no);
   if (!entry) return;
   const std::string t = " " + at(Instructions, *entry);
   ObjectiveText->text = t;
-  TextTypeWritter::Instance->m_text = t;
+  require_instance<TextTypeWritter>(*world()).m_text = t;
 }
 
 // Holds the vehicle where it stands; EngineStartCalling releases it.
 void Objective::DisableObjective() {
   object().set_active(false);
-  player_body().set_kinematic(true);
-  GamePlay::Instance->ObjectivePanel->set_active(false);
+  player_body(*world()).set_kinematic(true);
+  require_instance<GamePlay>(*world()).ObjectivePanel->set_active(false);
   EngineBtn->set_active(true);
 }
 
 namespace {
 const Registration<Objective> reg("Objective", [](TypeBuilder<Objective>& t) {
   t.field("ObjectiveText", &Objective::ObjectiveText)
-      .static_field("Instance", &Objective::Instance)
+      .instance_field("Instance")
       .field("Instructions", &Objective::Instructions)
       .field("EngineBtn", &Objective::EngineBtn);
   t.op("ObjectivePanel", &Objective::ObjectivePanel).op("DisableObjective", &Objective::DisableObjective);

@@ -13,7 +13,6 @@ namespace br {
 class Objective : public Script {
  public:
   Ref<Text> ObjectiveText;
-  static inline Ref<Objective> Instance;
   std::vector<std::string> Instructions;  // entries 0 to 20
   Ref<Object> EngineBtn;
 

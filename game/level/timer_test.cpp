@@ -1,6 +1,7 @@
 // The level countdown, its labels and the time-out, and TimerTest's registration.
 // Depends on GamePlay for the failure and on the current selection for the level.
 #include "game/level/timer_test.h"
+#include "engine/core/require.h"
 
 #include <array>
 #include <charconv>
@@ -40,7 +41,7 @@ std::string two_digits(float v) {
 }
 }  // namespace
 
-void TimerTest::on_awake() { Instance = this; }
+void TimerTest::on_awake() { world()->state<Ref<TimerTest>>() = this; }
 
 void TimerTest::start() {
   LevelsTimer();
@@ -49,13 +50,13 @@ void TimerTest::start() {
   // the hit counter and the labels below still start as for every level.
   isTimer = world()->guard(*this, "Start", [&] { timer = static_cast<float>(parse_limit(str)); });
   hitCounter = 3;
-  levelNo->text = " " + std::to_string(Selection::levelNo);
+  levelNo->text = " " + std::to_string(selection(*this).level_no);
   levelcoin = 0;
   levelcointext->text = " " + std::to_string(levelcoin);
 }
 
 void TimerTest::LevelsTimer() {
-  const int level = Selection::levelNo;
+  const int level = selection(*this).level_no;
   if (level >= 1 && level <= static_cast<int>(kLimits.size())) levelTime->text = kLimits[level - 1];
 }
 
@@ -76,7 +77,7 @@ void TimerTest::update() {
 
 Sequence TimerTest::loadFail() {
   world()->time().scale = 0;
-  GamePlay::Instance->LevelFail();
+  require_instance<GamePlay>(*world()).LevelFail();
   co_await wait(2.1);
 }
 
@@ -93,7 +94,7 @@ const Registration<TimerTest> reg("TimerTest", [](TypeBuilder<TimerTest>& t) {
       .field("timerMinuts", &TimerTest::timerMinuts)
       .field("timerSeconds", &TimerTest::timerSeconds)
       .readonly("isTimer", &TimerTest::timer_running)
-      .static_field("Instance", &TimerTest::Instance);
+      .instance_field("Instance");
 });
 }  // namespace
 

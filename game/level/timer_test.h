@@ -30,7 +30,6 @@ class TimerTest : public Script {
   bool isTimer = false;
 
  public:
-  static inline Ref<TimerTest> Instance;
 
   void on_awake() override;
   void start() override;

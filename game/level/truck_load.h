@@ -13,12 +13,11 @@ class TruckLoad : public Script {
   Ref<Object> Bus_2;  // body of vehicles 2 and 4
   Ref<ChaseCamera> Cam;
   // Published on wake, so the gameplay controller's start can already read it.
-  static inline Ref<TruckLoad> Instance;
 
   void on_awake() override;
 };
 
 // The camera component on the first child of the first child of the chase camera's rig.
-Camera& chase_view_camera();
+Camera& chase_view_camera(World& w);
 
 }  // namespace br

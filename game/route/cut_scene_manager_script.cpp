@@ -9,7 +9,7 @@
 #include "engine/render/components.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 #include "game/level/truck_load.h"
 #include "game/route/passenger_walker.h"
 #include "game/route/player_collision_control.h"
@@ -65,22 +65,22 @@ const MessageScene* message_scene(int level) {
   return nullptr;
 }
 
-GamePlay& game() { return *GamePlay::Instance; }
-PlayerCollisionControl& registry() { return *PlayerCollisionControl::Instance; }
-Ref<Object> message(int entry) { return at(game().Mode1_Messages, entry); }
-void chase_view(bool on) { chase_view_camera().set_enabled(on); }
+GamePlay& game(World& w) { return require_instance<GamePlay>(w); }
+PlayerCollisionControl& registry(World& w) { return require_instance<PlayerCollisionControl>(w); }
+Ref<Object> message(World& w, int entry) { return at(game(w).Mode1_Messages, entry); }
+void chase_view(World& w, bool on) { chase_view_camera(w).set_enabled(on); }
 
-void hide_controls() {
-  game().EngineButton->set_active(false);
-  game().ControlBtns->set_active(false);
+void hide_controls(World& w) {
+  game(w).EngineButton->set_active(false);
+  game(w).ControlBtns->set_active(false);
 }
 
-void open_objective_panel() { game().ObjectivePanel->set_active(true); }
+void open_objective_panel(World& w) { game(w).ObjectivePanel->set_active(true); }
 }  // namespace
 
 void CutSceneManagerScript::start() {
-  if (Selection::mode == 1) start_sequence("CutScene_Mode1", CutScene_Mode1());
-  if (Selection::mode == 3) start_sequence("CutScenesForMode_3", CutScenesForMode_3());
+  if (selection(*this).mode == 1) start_sequence("CutScene_Mode1", CutScene_Mode1());
+  if (selection(*this).mode == 3) start_sequence("CutScenesForMode_3", CutScenesForMode_3());
 }
 
 Object& CutSceneManagerScript::set(int index) const { return object().child(static_cast<std::size_t>(index)); }
@@ -88,134 +88,136 @@ Object& CutSceneManagerScript::set(int index) const { return object().child(stat
 // The objective panel opens the scene's length plus 3 seconds after the start; the chase
 // view is back 1 second before the black cover lifts.
 Sequence CutSceneManagerScript::CutScene_Mode1() {
+  World& w = *world();
   co_await wait(1);
-  chase_view(false);
-  const int level = Selection::levelNo;
+  chase_view(w, false);
+  const int level = selection(w).level_no;
   if (level >= 1 && level <= static_cast<int>(kMode1Scenes.size())) {
     const Mode1Scene& scene = kMode1Scenes[static_cast<std::size_t>(level - 1)];
-    const Ref<Object> shown = scene.message == kNone ? nullptr : message(scene.message);
+    const Ref<Object> shown = scene.message == kNone ? nullptr : message(w, scene.message);
     if (shown) shown->set_active(true);
     co_await wait(scene.length);
     if (shown) shown->set_active(false);
-    game().BlackImage->set_active(true);
+    game(w).BlackImage->set_active(true);
     co_await wait(1);
     set(0).set_active(false);
-    if (scene.far_clip > 0) chase_view_camera().far_clip = scene.far_clip;
+    if (scene.far_clip > 0) chase_view_camera(w).far_clip = scene.far_clip;
   }
-  chase_view(true);
+  chase_view(w, true);
   co_await wait(1);
-  game().BlackImage->set_active(false);
-  open_objective_panel();
+  game(w).BlackImage->set_active(false);
+  open_objective_panel(w);
 }
 
 // A level without a scene never opens the objective panel from here.
 Sequence CutSceneManagerScript::CutScenesForMode_3() {
+  World& w = *world();
   co_await wait(1);
-  const int level = Selection::levelNo;
+  const int level = selection(w).level_no;
   switch (level) {
     case 1:
-      hide_controls();
-      chase_view(false);
-      game().Visit_Message->set_active(true);
+      hide_controls(w);
+      chase_view(w, false);
+      game(w).Visit_Message->set_active(true);
       co_await wait(10);
       set(0).set_active(false);
       set(1).set_active(false);
-      game().Visit_Message->set_active(false);
-      chase_view(true);
-      open_objective_panel();
+      game(w).Visit_Message->set_active(false);
+      chase_view(w, true);
+      open_objective_panel(w);
       co_return;
     case 2:
-      hide_controls();
-      chase_view(false);
-      game().Waiting_Message->set_active(true);
+      hide_controls(w);
+      chase_view(w, false);
+      game(w).Waiting_Message->set_active(true);
       co_await wait(1);
-      open_door();
+      open_door(w);
       co_await wait(12);
-      game().ControlBtns->set_active(false);
-      open_objective_panel();
+      game(w).ControlBtns->set_active(false);
+      open_objective_panel(w);
       set(0).set_active(false);
-      game().Waiting_Message->set_active(false);
-      chase_view(true);
+      game(w).Waiting_Message->set_active(false);
+      chase_view(w, true);
       co_return;
     case 4: {
-      hide_controls();
-      chase_view(false);
-      game().Waiting_Message->set_active(true);
+      hide_controls(w);
+      chase_view(w, false);
+      game(w).Waiting_Message->set_active(true);
       co_await wait(1);
-      open_door();
+      open_door(w);
       // Five passengers board 2 seconds apart; the scene ends 5 seconds after the last.
-      const Ref<Object> group = at(registry().Mode3_Passengers, 1);
+      const Ref<Object> group = at(registry(w).Mode3_Passengers, 1);
       constexpr int kBoarding = 5;
       for (int k = 0; k < kBoarding; ++k) {
         board_passenger(group->child(static_cast<std::size_t>(k)));
         co_await wait(k + 1 < kBoarding ? 2 : 5);
       }
       set(0).set_active(false);
-      game().Waiting_Message->set_active(false);
-      chase_view(true);
-      open_objective_panel();
+      game(w).Waiting_Message->set_active(false);
+      chase_view(w, true);
+      open_objective_panel(w);
       co_return;
     }
     case 7:
-      chase_view(false);
-      game().ControlBtns->set_active(false);
+      chase_view(w, false);
+      game(w).ControlBtns->set_active(false);
       co_await wait(8);
       set(0).set_active(false);
-      chase_view(true);
-      game().EngineButton->set_active(true);
-      open_objective_panel();
+      chase_view(w, true);
+      game(w).EngineButton->set_active(true);
+      open_objective_panel(w);
       co_return;
     case 8:
       // The attached bus's settings stay after the scene.
-      game().BlackImage->set_active(true);
+      game(w).BlackImage->set_active(true);
       co_await wait(1);
-      game().BlackImage->set_active(false);
-      require_component<WheelCollider>(*registry().RL_ColliderRadius).set_radius(0.7f);
-      require_component<WheelCollider>(*registry().RR_ColliderRadius).set_radius(0.7f);
-      player_controller().set_max_speed(90);
-      game().SpeedMeter->set_active(false);
-      registry().AttachedBus->set_active(true);
-      hold_vehicle();
-      chase_view(false);
-      game().ControlBtns->set_active(false);
+      game(w).BlackImage->set_active(false);
+      require_component<WheelCollider>(*registry(w).RL_ColliderRadius).set_radius(0.7f);
+      require_component<WheelCollider>(*registry(w).RR_ColliderRadius).set_radius(0.7f);
+      player_controller(w).set_max_speed(90);
+      game(w).SpeedMeter->set_active(false);
+      registry(w).AttachedBus->set_active(true);
+      hold_vehicle(w);
+      chase_view(w, false);
+      game(w).ControlBtns->set_active(false);
       co_await wait(5);
-      game().BlackImage->set_active(true);
+      game(w).BlackImage->set_active(true);
       co_await wait(2);
-      game().BlackImage->set_active(false);
+      game(w).BlackImage->set_active(false);
       set(0).set_active(false);
       set(1).set_active(true);
       co_await wait(5);
       set(1).set_active(false);
-      chase_view(true);
-      game().EngineButton->set_active(true);
-      open_objective_panel();
+      chase_view(w, true);
+      game(w).EngineButton->set_active(true);
+      open_objective_panel(w);
       co_return;
     default:
       break;
   }
   const MessageScene* scene = message_scene(level);
   if (!scene) co_return;
-  hide_controls();
-  chase_view(false);
-  message(scene->first)->set_active(true);
+  hide_controls(w);
+  chase_view(w, false);
+  message(w, scene->first)->set_active(true);
   co_await wait(scene->first_length);
-  message(scene->first)->set_active(false);
-  game().BlackImage->set_active(true);
+  message(w, scene->first)->set_active(false);
+  game(w).BlackImage->set_active(true);
   co_await wait(kBlackCover);
-  game().BlackImage->set_active(false);
+  game(w).BlackImage->set_active(false);
   set(0).set_active(false);
   if (scene->second != kNone) {
     set(1).set_active(true);
-    message(scene->second)->set_active(true);
+    message(w, scene->second)->set_active(true);
     co_await wait(scene->second_length);
-    message(scene->second)->set_active(false);
-    game().BlackImage->set_active(true);
+    message(w, scene->second)->set_active(false);
+    game(w).BlackImage->set_active(true);
     co_await wait(kBlackCover);
-    game().BlackImage->set_active(false);
+    game(w).BlackImage->set_active(false);
     set(1).set_active(false);
   }
-  chase_view(true);
-  open_objective_panel();
+  chase_view(w, true);
+  open_objective_panel(w);
 }
 
 namespace {

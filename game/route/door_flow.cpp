@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/level/game_play.h"
+#include "engine/core/require.h"
 #include "game/route/passenger_walker.h"
 #include "game/route/player_collision_control.h"
 #include "game/route/route_support.h"
@@ -95,9 +96,9 @@ const std::vector<Mode3Row>& mode3_rows() {
 
 constexpr double kBetweenPassengers = 1.5;
 
-P& registry() { return *P::Instance; }
+P& registry(World& w) { return require_instance<PlayerCollisionControl>(w); }
 Object& passenger(const Ref<Object>& group, int child) { return group->child(static_cast<std::size_t>(child)); }
-Ref<Object> mode3_group(int entry) { return at(registry().Mode3_Passengers, entry); }
+Ref<Object> mode3_group(World& w, int entry) { return at(registry(w).Mode3_Passengers, entry); }
 
 void alight_at_once(const Ref<Object>& group) {
   for (int k = 0; k < kGroupSize; ++k) switch_to_alighting(passenger(group, k));
@@ -105,17 +106,17 @@ void alight_at_once(const Ref<Object>& group) {
 }  // namespace
 
 void GamePlay::DoorOpen() {
-  P& reg = registry();
+  P& reg = registry(*world());
   reg.isDoorPress = true;
   DoorbtnSound->play();
   DoorButton->set_active(false);
-  const int n = ++DoorBtnPressCounter;
-  const int mode = Selection::mode;
-  const int level = Selection::levelNo;
+  const int n = ++door_presses(*world());
+  const int mode = selection(*this).mode;
+  const int level = selection(*this).level_no;
 
   for (const StopFlow& flow : kStopFlows) {
     if (flow.mode != mode || (n != 1 && n != 2)) continue;
-    open_door();
+    open_door(*world());
     if (level < kFirstLevel || level > kLastStopLevel) continue;
     const int i = level + flow.index_offset;
     if (n == 1) {
@@ -131,9 +132,9 @@ void GamePlay::DoorOpen() {
   if (mode != 3) return;
   for (const Mode3Press& press : kMode3Presses) {
     if (press.level != level || (press.first_press_only && n != 1)) continue;
-    if (press.opens_door) open_door();
+    if (press.opens_door) open_door(*world());
     if (press.action == Mode3Press::alight_group)
-      alight_at_once(mode3_group(press.group));
+      alight_at_once(mode3_group(*world(), press.group));
     else
       start_sequence("PassengerMode3", PassengerMode3());
   }
@@ -143,38 +144,38 @@ void GamePlay::DoorOpen() {
 // row runs can let a later row of the same run follow.
 Sequence GamePlay::PassengerMode3() {
   for (const Mode3Row& row : mode3_rows()) {
-    if (Selection::levelNo != row.level || DoorBtnPressCounter != row.press) continue;
+    if (selection(*this).level_no != row.level || door_presses(*world()) != row.press) continue;
     for (const DoorStep& step : row.steps) {
       switch (step.kind) {
         case DoorStep::board_group: {
-          const Ref<Object> group = mode3_group(step.group);
+          const Ref<Object> group = mode3_group(*world(), step.group);
           for (int k = 0; k < kGroupSize; ++k) {
             if (k > 0) co_await wait(kBetweenPassengers);
             board_passenger(passenger(group, k));
           }
-          registry().PassengerMessage->set_active(false);
+          registry(*world()).PassengerMessage->set_active(false);
           break;
         }
         case DoorStep::alight_in_turn:
           for (std::size_t i = 0; i < step.passengers.size(); ++i) {
             if (i > 0) co_await wait(kBetweenPassengers);
-            switch_to_alighting(passenger(mode3_group(step.passengers[i].group), step.passengers[i].child));
+            switch_to_alighting(passenger(mode3_group(*world(), step.passengers[i].group), step.passengers[i].child));
           }
           break;
         case DoorStep::pause:
           co_await wait(step.seconds);
           break;
         case DoorStep::open:
-          open_door();
+          open_door(*world());
           break;
         case DoorStep::hide_door_button:
           DoorButton->set_active(false);
           break;
         case DoorStep::hide_message:
-          registry().PassengerMessage->set_active(false);
+          registry(*world()).PassengerMessage->set_active(false);
           break;
         case DoorStep::show:
-          (registry().*step.target)->set_active(true);
+          (registry(*world()).*step.target)->set_active(true);
           break;
       }
     }

@@ -1,6 +1,7 @@
 // The city door's opening and closing sequences, the barrier gate's states, and their
 // registration. Depends on the registry's TurnLeft hint and the current selection.
 #include "game/route/gates.h"
+#include "engine/core/require.h"
 
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
@@ -14,7 +15,7 @@ constexpr const char* kPlayerTag = "Player";
 constexpr double kTurnHintSeconds = 3;
 
 // The first city doors of mode 3 point the way on.
-bool door_shows_turn_hint() { return Selection::mode == 3 && (Selection::levelNo == 1 || Selection::levelNo == 2); }
+bool door_shows_turn_hint(const Selection& s) { return s.mode == 3 && (s.level_no == 1 || s.level_no == 2); }
 }  // namespace
 
 void DoorScript::on_trigger_enter(Collider& other) { start_sequence("OnTriggerEnter", open(&other.object())); }
@@ -23,10 +24,10 @@ void DoorScript::on_trigger_exit(Collider& other) { start_sequence("OnTriggerExi
 Sequence DoorScript::open(Ref<Object> other) {
   if (!other->compare_tag(kPlayerTag)) co_return;
   play_state(object(), "CityDoorOpen");
-  if (!door_shows_turn_hint()) co_return;
-  PlayerCollisionControl::Instance->TurnLeft->set_active(true);
+  if (!door_shows_turn_hint(selection(*this))) co_return;
+  require_instance<PlayerCollisionControl>(*world()).TurnLeft->set_active(true);
   co_await wait(kTurnHintSeconds);
-  PlayerCollisionControl::Instance->TurnLeft->set_active(false);
+  require_instance<PlayerCollisionControl>(*world()).TurnLeft->set_active(false);
 }
 
 // A collider gone before the next frame is a fault of this sequence alone.

@@ -1,6 +1,7 @@
 // The hurdle's hit sequence and registration. Every hit runs its own sequence; the failing
 // one deactivates the hurdle, which ends the others still waiting.
 #include "game/route/hurdle.h"
+#include "engine/core/require.h"
 
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
@@ -9,7 +10,7 @@
 
 namespace br {
 
-void Hurdle::start() { Instance = this; }
+void Hurdle::start() { world()->state<Ref<Hurdle>>() = this; }
 
 void Hurdle::on_collision_enter(Collider& other) { start_sequence("OnCollisionEnter", hit(&other.object())); }
 
@@ -18,20 +19,20 @@ Sequence Hurdle::hit(Ref<Object> other) {
   if (!other->compare_tag("Player")) co_return;
   HurdleClip->play();
   DriveCarefullyText->set_active(true);
-  TimerTest::Instance->hitCounter -= 1;
+  require_instance<TimerTest>(*world()).hitCounter -= 1;
   co_await wait(1);
   DriveCarefullyText->set_active(false);
-  if (TimerTest::Instance->hitCounter > 0) co_return;
-  GamePlay::Instance->ControlBtns->set_active(false);
+  if (require_instance<TimerTest>(*world()).hitCounter > 0) co_return;
+  require_instance<GamePlay>(*world()).ControlBtns->set_active(false);
   object().set_active(false);
-  GamePlay::Instance->LevelFail();
+  require_instance<GamePlay>(*world()).LevelFail();
 }
 
 namespace {
 const Registration<Hurdle> reg("Hurdle", [](TypeBuilder<Hurdle>& t) {
   t.field("DriveCarefullyText", &Hurdle::DriveCarefullyText)
       .field("HurdleClip", &Hurdle::HurdleClip)
-      .static_field("Instance", &Hurdle::Instance);
+      .instance_field("Instance");
 });
 }  // namespace
 

@@ -10,7 +10,6 @@ class Hurdle : public Script {
  public:
   Ref<Object> DriveCarefullyText;
   Ref<AudioSource> HurdleClip;
-  static inline Ref<Hurdle> Instance;  // the hurdle that started last
 
   void start() override;
   void on_collision_enter(Collider& other) override;

@@ -8,7 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_manager.h"
 #include "game/level/game_play.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 #include "game/level/timer_test.h"
 #include "game/route/marker_reactions.h"
 #include "game/route/route_support.h"
@@ -19,7 +19,7 @@ namespace reactions {
 namespace {
 using P = PlayerCollisionControl;
 
-GamePlay& game() { return *GamePlay::Instance; }
+GamePlay& game(const Component& c) { return require_instance<GamePlay>(c); }
 void hide(const Ref<Object>& marker) { marker->set_active(false); }
 
 // A copy of `effect` raised above the vehicle's own position, never removed.
@@ -47,7 +47,7 @@ Sequence turn_right(P& self, Ref<Object> marker) {
   hide(marker);
   self.TurnRight->set_active(true);
   self.TurnLeft->set_active(false);
-  game().VerGood_Message->set_active(false);
+  game(self).VerGood_Message->set_active(false);
   co_return;
 }
 
@@ -55,7 +55,7 @@ Sequence turn_right_off(P& self, Ref<Object> marker) {
   hide(marker);
   self.TurnRight->set_active(false);
   self.TurnLeft->set_active(false);
-  game().VerGood_Message->set_active(false);
+  game(self).VerGood_Message->set_active(false);
   co_return;
 }
 
@@ -63,14 +63,14 @@ Sequence turn_left(P& self, Ref<Object> marker) {
   hide(marker);
   self.TurnLeft->set_active(true);
   self.TurnRight->set_active(false);
-  game().VerGood_Message->set_active(false);
+  game(self).VerGood_Message->set_active(false);
   co_return;
 }
 
 Sequence turn_left_off(P& self, Ref<Object> marker) {
   hide(marker);
   self.TurnLeft->set_active(false);
-  game().VerGood_Message->set_active(false);
+  game(self).VerGood_Message->set_active(false);
   co_return;
 }
 
@@ -78,15 +78,15 @@ Sequence mode3_turn_left_message_off(P& self, Ref<Object> marker) {
   hide(marker);
   self.TurnLeft->set_active(false);
   self.TurnRight->set_active(false);
-  game().VerGood_Message->set_active(true);
+  game(self).VerGood_Message->set_active(true);
   co_await wait(5);
-  game().VerGood_Message->set_active(false);
+  game(self).VerGood_Message->set_active(false);
 }
 
 // The marker stays shown and the level goes on; only its box stops reacting.
 Sequence fail_message(P& self, Ref<Object> marker) {
-  game().FailMessage->set_active(true);
-  game().VerGood_Message->set_active(false);
+  game(self).FailMessage->set_active(true);
+  game(self).VerGood_Message->set_active(false);
   self.TurnRight->set_active(false);
   self.TurnLeft->set_active(false);
   require_component<BoxCollider>(*marker).set_enabled(false);
@@ -129,9 +129,9 @@ Sequence door_laser(P& self, Ref<Object> marker) {
     int level, entry;
   };
   constexpr Laser kLasers[] = {{3, 0}, {6, 1}};
-  if (Selection::mode != 2) co_return;
+  if (selection(self).mode != 2) co_return;
   for (const Laser& l : kLasers) {
-    if (l.level != Selection::levelNo) continue;
+    if (l.level != selection(self).level_no) continue;
     hide(marker);
     at(self.DoorLaser, l.entry)->set_active(false);
   }
@@ -142,10 +142,10 @@ Sequence door_laser(P& self, Ref<Object> marker) {
 // The marker stays; the level fails 2.5 s after entry.
 Sequence hurdle(P& self, Ref<Object>) {
   disable_dashboard(*self.world());
-  game().ControlBtns->set_active(false);
-  hold_vehicle();
+  game(self).ControlBtns->set_active(false);
+  hold_vehicle(*self.world());
   co_await wait(2.5);
-  game().LevelFail();
+  game(self).LevelFail();
 }
 
 // Only the rotation of the accident pose is taken; the vehicle is held after the first wait.
@@ -155,12 +155,12 @@ Sequence accident(P& self, Ref<Object> marker) {
   self.AccidentSmoke->set_active(true);
   self.AccidentMsg->set_active(true);
   disable_dashboard(*self.world());
-  game().ControlBtns->set_active(false);
+  game(self).ControlBtns->set_active(false);
   self.Player->set_rotation(marker->child(0).rotation());
   co_await wait(2);
-  hold_vehicle();
+  hold_vehicle(*self.world());
   co_await wait(5);
-  game().LevelComplete();
+  game(self).LevelComplete();
 }
 
 // ---- the tags -------------------------------------------------------------------------------
@@ -195,13 +195,13 @@ constexpr TagReaction kTagReactions[] = {
 
 // Every barrier hit counts, also at 0 or below, and each last hit fails the level again.
 Sequence barrier_hit(P& self) {
-  TimerTest::Instance->hitCounter -= 1;
+  require_instance<TimerTest>(self).hitCounter -= 1;
   co_await wait(1);
-  if (TimerTest::Instance->hitCounter > 0) co_return;
-  game().ControlBtns->set_active(false);
+  if (require_instance<TimerTest>(self).hitCounter > 0) co_return;
+  game(self).ControlBtns->set_active(false);
   self.FinishCamera->set_active(true);
   co_await wait(1.2);
-  game().LevelFail();
+  game(self).LevelFail();
 }
 }  // namespace
 }  // namespace reactions
@@ -220,7 +220,7 @@ void PlayerCollisionControl::on_trigger_enter(Collider& other) {
 }
 
 void PlayerCollisionControl::on_collision_enter(Collider& other) {
-  if (Selection::mode != 2 || !other.object().compare_tag("Barrier")) return;
+  if (selection(*this).mode != 2 || !other.object().compare_tag("Barrier")) return;
   start_sequence("Barrier", reactions::barrier_hit(*this));
 }
 

@@ -1,5 +1,6 @@
 // The bar's drain and registration.
 #include "game/route/oil_fill_bar_script.h"
+#include "engine/core/require.h"
 
 #include "engine/scene/registry.h"
 #include "engine/ui/image.h"
@@ -11,9 +12,9 @@ namespace br {
 // An empty bar fails the level again on every frame it stays shown; the failure only
 // re-applies the same end state.
 void OilFill_BarScript::update() {
-  Image& fill = *PlayerCollisionControl::Instance->ImageFill;
+  Image& fill = *require_instance<PlayerCollisionControl>(*world()).ImageFill;
   fill.set_fill_amount(fill.fill_amount() - kDrainPerFrame);
-  if (fill.fill_amount() == 0) GamePlay::Instance->LevelFail();
+  if (fill.fill_amount() == 0) require_instance<GamePlay>(*world()).LevelFail();
 }
 
 namespace {

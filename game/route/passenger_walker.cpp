@@ -6,7 +6,7 @@
 #include "engine/render/components.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 #include "game/level/truck_load.h"
 #include "game/route/player_collision_control.h"
 #include "game/route/route_support.h"
@@ -76,31 +76,31 @@ Sequence PassengerPick::DisableCutScene() {
   co_await wait(2);
   world()->time().scale = 1;
   co_await wait(1);
-  release_vehicle();
+  release_vehicle(*world());
   Object* group = object().parent();
   if (!group) throw_fault("'" + object().name() + "' has no passenger group to seat in the vehicle");
-  group->set_parent(&*PlayerCollisionControl::Instance->Player);
-  GamePlay& game = *GamePlay::Instance;
-  if (boarding_returns_controls()) {
+  group->set_parent(&*require_instance<PlayerCollisionControl>(*world()).Player);
+  GamePlay& game = require_instance<GamePlay>(*world());
+  if (boarding_returns_controls(*world())) {
     game.ControlBtns->set_active(true);
     require_component<DashboardDisplay>(*game.DriveCanvas).set_enabled(true);
     require_component<OnScreenButtons>(*game.DriveCanvas).set_enabled(true);
-    PlayerCollisionControl::Instance->PassengerCam->set_active(false);
-    chase_view_camera().set_enabled(true);
-    player_controller().start_engine();
+    require_instance<PlayerCollisionControl>(*world()).PassengerCam->set_active(false);
+    chase_view_camera(*world()).set_enabled(true);
+    player_controller(*world()).start_engine();
   }
   game.musicVolume = 1;
 }
 
 // Every alighting passenger completes the level again, and so pays again.
 Sequence PassengerDrop::DisableCutScene() {
-  const int level = Selection::levelNo;
-  GamePlay::Instance->Music->object().set_active(level != 2 && level != 6);
-  PlayerCollisionControl::Instance->FinishParticles->set_active(true);
-  PlayerCollisionControl::Instance->PassengerCam->set_active(false);
+  const int level = selection(*this).level_no;
+  require_instance<GamePlay>(*world()).Music->object().set_active(level != 2 && level != 6);
+  require_instance<PlayerCollisionControl>(*world()).FinishParticles->set_active(true);
+  require_instance<PlayerCollisionControl>(*world()).PassengerCam->set_active(false);
   co_await wait(0);
   world()->time().scale = 1;
-  GamePlay::Instance->LevelComplete();
+  require_instance<GamePlay>(*world()).LevelComplete();
   set_enabled(false);
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/registry.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 #include "game/level/truck_load.h"
 #include "game/state/selection.h"
 #include "vehicle/vehicle_controller.h"
@@ -15,22 +15,22 @@ constexpr float kIndoorViewDistance = 600;
 }  // namespace
 
 void PlayerCollisionControl::start() {
-  Instance = this;
-  if (Selection::mode == 2) {
+  world()->state<Ref<PlayerCollisionControl>>() = this;
+  if (selection(*this).mode == 2) {
     CountImage->set_active(true);
-    chase_view_camera().far_clip = kIndoorViewDistance;
+    chase_view_camera(*world()).far_clip = kIndoorViewDistance;
   }
-  if (Selection::mode == 3 && Selection::levelNo == 9) fill_bar().set_active(true);
+  if (selection(*this).mode == 3 && selection(*this).level_no == 9) fill_bar(*world()).set_active(true);
 }
 
-Rigidbody& player_body() { return require_component<Rigidbody>(*PlayerCollisionControl::Instance->Player); }
+Rigidbody& player_body(World& w) { return require_component<Rigidbody>(*require_instance<PlayerCollisionControl>(w).Player); }
 
-VehicleController& player_controller() {
-  return require_component<VehicleController>(*PlayerCollisionControl::Instance->Player);
+VehicleController& player_controller(World& w) {
+  return require_component<VehicleController>(*require_instance<PlayerCollisionControl>(w).Player);
 }
 
-Object& fill_bar() {
-  Object* bar = PlayerCollisionControl::Instance->ImageFill->object().parent();
+Object& fill_bar(World& w) {
+  Object* bar = require_instance<PlayerCollisionControl>(w).ImageFill->object().parent();
   if (!bar) throw_fault("ImageFill has no parent object to show as the bar");
   return *bar;
 }
@@ -38,7 +38,7 @@ Object& fill_bar() {
 namespace {
 using P = PlayerCollisionControl;
 const Registration<P> reg("PlayerCollisionControl", [](TypeBuilder<P>& t) {
-  t.static_field("Instance", &P::Instance);
+  t.instance_field("Instance");
   t.field("Player", &P::Player)
       .field("Door", &P::Door)
       .field("CoinParticles", &P::CoinParticles)

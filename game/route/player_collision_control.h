@@ -17,7 +17,6 @@ class VehicleController;
 
 class PlayerCollisionControl : public Script {
  public:
-  static inline Ref<PlayerCollisionControl> Instance;
 
   // The vehicle and its door
   Ref<Object> Player;
@@ -91,9 +90,9 @@ class PlayerCollisionControl : public Script {
 };
 
 // The player vehicle's rigid body and controller, through the registry's single instance.
-Rigidbody& player_body();
-VehicleController& player_controller();
+Rigidbody& player_body(World& w);
+VehicleController& player_controller(World& w);
 // The draining bar of mode 3 level 9: the parent of ImageFill.
-Object& fill_bar();
+Object& fill_bar(World& w);
 
 }  // namespace br

@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/render/components.h"
 #include "engine/scene/registry.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 
 namespace br {
 namespace {
@@ -29,7 +29,7 @@ void CameraRotateAround::update() {
   o.set_rotation(turn * o.rotation());
 }
 
-void ObjectRotation::start() { Instance = this; }
+void ObjectRotation::start() { world()->state<Ref<ObjectRotation>>() = this; }
 
 // Each set axis adds its own turn, about the object's own axes, in x, y, z order.
 void ObjectRotation::update() {
@@ -56,7 +56,7 @@ const Registration<ObjectRotation> spin_reg("ObjectRotation", [](TypeBuilder<Obj
       .field("x", &ObjectRotation::x)
       .field("y", &ObjectRotation::y)
       .field("z", &ObjectRotation::z)
-      .static_field("Instance", &ObjectRotation::Instance);
+      .instance_field("Instance");
 });
 }  // namespace
 

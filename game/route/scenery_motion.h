@@ -30,7 +30,6 @@ class ObjectRotation : public Script {
  public:
   float speed = 0;  // degrees per second
   bool x = false, y = false, z = false;
-  static inline Ref<ObjectRotation> Instance;
 
   void start() override;
   void update() override;

@@ -2,6 +2,7 @@
 // "Passenger" opens the door by itself and shows the waiting group. The walkers release the
 // vehicle again. Depends on GamePlay, the chase view's camera and the vehicle package.
 #include "engine/audio/audio_source.h"
+#include "engine/core/require.h"
 #include "engine/render/components.h"
 #include "game/level/game_play.h"
 #include "game/level/truck_load.h"
@@ -35,26 +36,26 @@ constexpr PassengerGroup kPassengerGroups[] = {{5, 0}, {6, 1}};
 
 Object& stop_pose(const Ref<Object>& marker) { return marker->child(0); }
 
-void stop_vehicle() {
-  hold_vehicle();
-  player_controller().stop_engine();
+void stop_vehicle(World& w) {
+  hold_vehicle(w);
+  player_controller(w).stop_engine();
 }
 }  // namespace
 
 Sequence pickup(P& self, Ref<Object> marker) {
-  GamePlay& game = *GamePlay::Instance;
+  GamePlay& game = require_instance<GamePlay>(self);
   game.musicVolume = 0;  // the seated passengers bring it back
   self.BusArrivedMessage->play();
   self.PassengerCam->set_active(true);
-  chase_view_camera().set_enabled(false);
+  chase_view_camera(*self.world()).set_enabled(false);
   game.DoorButton->set_active(true);
   game.ControlDisable();
-  place_vehicle(stop_pose(marker));
+  place_vehicle(*self.world(), stop_pose(marker));
   self.PassengerMessage->set_active(true);
-  stop_vehicle();
-  if (Selection::mode == 3)
+  stop_vehicle(*self.world());
+  if (selection(self).mode == 3)
     for (const Mode3Pickup& p : kMode3Pickups) {
-      if (p.level != Selection::levelNo) continue;
+      if (p.level != selection(self).level_no) continue;
       (self.*p.first)->set_active(true);
       if (p.second) (self.*p.second)->set_active(true);
     }
@@ -65,16 +66,16 @@ Sequence pickup(P& self, Ref<Object> marker) {
 // The package's button and dashboard components are left as they are; only the group of
 // controls is hidden.
 Sequence drop(P& self, Ref<Object> marker) {
-  GamePlay& game = *GamePlay::Instance;
+  GamePlay& game = require_instance<GamePlay>(self);
   game.musicVolume = 0;
   self.AskingServicesMessage->play();
   self.PassengerCam->set_active(true);
   game.ControlBtns->set_active(false);
-  chase_view_camera().set_enabled(false);
+  chase_view_camera(*self.world()).set_enabled(false);
   game.DoorButton->set_active(true);
-  place_vehicle(stop_pose(marker));
+  place_vehicle(*self.world(), stop_pose(marker));
   marker->set_active(false);
-  stop_vehicle();
+  stop_vehicle(*self.world());
   co_return;
 }
 
@@ -82,18 +83,18 @@ Sequence drop(P& self, Ref<Object> marker) {
 Sequence passenger_stop(P& self, Ref<Object> marker) {
   self.BusArrivedMessage->play();
   self.PassengerCam->set_active(true);
-  chase_view_camera().set_enabled(false);
-  GamePlay::Instance->ControlDisable();
-  place_vehicle(stop_pose(marker));
+  chase_view_camera(*self.world()).set_enabled(false);
+  require_instance<GamePlay>(self).ControlDisable();
+  place_vehicle(*self.world(), stop_pose(marker));
   marker->set_active(false);
   self.PassengerMessage->set_active(true);
-  stop_vehicle();
+  stop_vehicle(*self.world());
   for (const PassengerGroup& g : kPassengerGroups) {
-    if (g.level != Selection::levelNo) continue;
+    if (g.level != selection(self).level_no) continue;
     at(self.DummyPassenger2, g.entry)->set_active(false);
     at(self.Passengers2, g.entry)->set_active(true);
   }
-  play_door_open();
+  play_door_open(*self.world());
   co_await wait(3);
   self.PassengerMessage->set_active(false);
 }

@@ -16,7 +16,7 @@ std::size_t character_length(const std::string& s, std::size_t pos) {
 }  // namespace
 
 void TextTypeWritter::on_awake() {
-  Instance = this;
+  world()->state<Ref<TextTypeWritter>>() = this;
   m_label = object().get_component<Text>();
 }
 
@@ -39,7 +39,7 @@ namespace {
 const Registration<TextTypeWritter> reg("TextTypeWritter", [](TypeBuilder<TextTypeWritter>& t) {
   t.field("m_text", &TextTypeWritter::m_text)
       .field("m_characterInterval", &TextTypeWritter::m_characterInterval)
-      .static_field("Instance", &TextTypeWritter::Instance)
+      .instance_field("Instance")
       .readonly("m_partialText", &TextTypeWritter::partial_text)
       .readonly("m_cumulativeDeltaTime", &TextTypeWritter::cumulative_delta_time)
       .readonly("m_label", &TextTypeWritter::label);

@@ -14,7 +14,6 @@ class TextTypeWritter : public Script {
   std::string m_text;
   float m_characterInterval = 0.05f;
   // Published on wake, before the objective panel's start hands it its text.
-  static inline Ref<TextTypeWritter> Instance;
 
   void on_awake() override;
   void start() override;

@@ -20,16 +20,16 @@ using Panel = Ref<Object> MainMenu::*;
 class Menu : public MenuScene {};
 
 TEST_F(Menu, StartResetsTheSelectionAndShowsVehicleOne) {
-  Selection::carNumber = 3;
-  Selection::levelNo = 7;
-  Selection::mode = 2;
-  Selection::i = 5;
+  selection(h.world).car_number = 3;
+  selection(h.world).level_no = 7;
+  selection(h.world).mode = 2;
+  selection(h.world).truck = 5;
   Platform::set_target_frame_rate(60);
   open();
-  EXPECT_EQ(Selection::carNumber, 1);
-  EXPECT_EQ(Selection::levelNo, 1);
-  EXPECT_EQ(Selection::mode, 2) << "the mode survives a menu load";
-  EXPECT_EQ(Selection::i, 0);
+  EXPECT_EQ(selection(h.world).car_number, 1);
+  EXPECT_EQ(selection(h.world).level_no, 1);
+  EXPECT_EQ(selection(h.world).mode, 2) << "the mode survives a menu load";
+  EXPECT_EQ(selection(h.world).truck, 0);
   EXPECT_EQ(Platform::target_frame_rate(), 0);
   EXPECT_EQ(h.world.time().scale, 1);
   EXPECT_TRUE(menu().Music->is_playing());
@@ -133,7 +133,7 @@ TEST_F(Menu, UnknownCommandsDoNothingAndPlayNothing) {
     for (Panel p : panels) s.push_back(shown(menu().*p));
     return s;
   };
-  Selection::mode = 2;
+  selection(h.world).mode = 2;
   const auto before = state();
   for (const auto& c : cases) {
     int t = taps();
@@ -141,8 +141,8 @@ TEST_F(Menu, UnknownCommandsDoNothingAndPlayNothing) {
     EXPECT_EQ(taps(), t) << c.operation << " '" << c.command << "'";
     EXPECT_EQ(state(), before) << c.operation << " '" << c.command << "'";
   }
-  EXPECT_EQ(Selection::mode, 2);
-  EXPECT_EQ(Selection::levelNo, 1);
+  EXPECT_EQ(selection(h.world).mode, 2);
+  EXPECT_EQ(selection(h.world).level_no, 1);
   EXPECT_EQ(menu().running_sequences(), 0);
   EXPECT_TRUE(h.store().all().empty());
   EXPECT_FALSE(h.world.quit_requested());

@@ -53,12 +53,12 @@ TEST_F(ModeLevel, ChoosingAModeShowsItsPageOnly) {
   const Case cases[] = {{"Outdoor", 1}, {"Indoor", 2}, {"ExtraDoor", 3}};
   for (const auto& c : cases) {
     open();
-    Selection::mode = 0;
+    selection(h.world).mode = 0;
     call("truckSelection", "select");
     const int t = taps();
     call("Modeselection", c.command);
-    EXPECT_EQ(Selection::mode, c.mode) << c.command;
-    EXPECT_EQ(Selection::levelNo, 1) << c.command << " leaves the level alone";
+    EXPECT_EQ(selection(h.world).mode, c.mode) << c.command;
+    EXPECT_EQ(selection(h.world).level_no, 1) << c.command << " leaves the level alone";
     EXPECT_EQ(taps(), t + 1) << c.command;
     EXPECT_TRUE(shown(menu().levelSelectionPanel)) << c.command;
     EXPECT_FALSE(shown(menu().ModeSelectionPanel)) << c.command;
@@ -73,7 +73,7 @@ TEST_F(ModeLevel, BackFromALevelPageAndAnotherModeShowsOnlyThatPage) {
   EXPECT_TRUE(shown(menu().ModeSelectionPanel));
   EXPECT_FALSE(shown(menu().levelSelectionPanel));
   call("Modeselection", "ExtraDoor");
-  EXPECT_EQ(Selection::mode, 3);
+  EXPECT_EQ(selection(h.world).mode, 3);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(shown(menu().LevelPanel[k]), k == 2) << "page " << k;
 }
 
@@ -88,7 +88,7 @@ TEST_F(ModeLevel, ChoosingALevelShowsTheLoadingPanelAndLoadsTheGameplaySceneAtTw
     call("Modeselection", "Outdoor");
     const int t = taps();
     call("LevelsSelection", c.command);
-    EXPECT_EQ(Selection::levelNo, c.level) << c.command;
+    EXPECT_EQ(selection(h.world).level_no, c.level) << c.command;
     EXPECT_EQ(taps(), t + 1) << c.command;
     EXPECT_TRUE(shown(menu().loadingPanel)) << c.command;
     EXPECT_FALSE(shown(menu().levelSelectionPanel)) << c.command;
@@ -98,8 +98,8 @@ TEST_F(ModeLevel, ChoosingALevelShowsTheLoadingPanelAndLoadsTheGameplaySceneAtTw
     EXPECT_TRUE(menu().loadingPanel->active_in_hierarchy()) << c.command;
     h.frames(1);
     EXPECT_EQ(h.scenes.active_name(), kGameplay) << c.command << ": at 2 s";
-    EXPECT_EQ(Selection::levelNo, c.level);
-    EXPECT_EQ(Selection::mode, 1);
+    EXPECT_EQ(selection(h.world).level_no, c.level);
+    EXPECT_EQ(selection(h.world).mode, 1);
   }
 }
 
@@ -154,10 +154,10 @@ TEST_F(ModeLevel, OnlyOpenLevelButtonsCanBeTapped) {
   call("Modeselection", "Outdoor");
   auto& buttons = locks().LevelBtns;
   EXPECT_FALSE(buttons[1]->get_component<Button>()->click()) << "level 3 is locked";
-  EXPECT_EQ(Selection::levelNo, 1);
+  EXPECT_EQ(selection(h.world).level_no, 1);
   EXPECT_FALSE(shown(menu().loadingPanel));
   EXPECT_TRUE(buttons[0]->get_component<Button>()->click()) << "level 2 is open";
-  EXPECT_EQ(Selection::levelNo, 2);
+  EXPECT_EQ(selection(h.world).level_no, 2);
   EXPECT_TRUE(shown(menu().loadingPanel));
 }
 
@@ -172,15 +172,15 @@ TEST_F(ModeLevel, ReturningFromALevelShowsVehicleOneAndTheNewProgress) {
   call("LevelsSelection", "Level4");
   h.seconds(2);
   ASSERT_EQ(h.scenes.active_name(), kGameplay);
-  EXPECT_EQ(Selection::carNumber, 3);
+  EXPECT_EQ(selection(h.world).car_number, 3);
 
   h.store().set_int("levels1", 5);  // as finishing level 4 leaves it
   h.scenes.load("MainMenu");
   h.frames(2);  // the load at the end of the first, the menu's start in the second
   ASSERT_EQ(h.scenes.active_name(), "MainMenu");
-  EXPECT_EQ(Selection::carNumber, 1);
-  EXPECT_EQ(Selection::levelNo, 1);
-  EXPECT_EQ(Selection::mode, 2);
+  EXPECT_EQ(selection(h.world).car_number, 1);
+  EXPECT_EQ(selection(h.world).level_no, 1);
+  EXPECT_EQ(selection(h.world).mode, 2);
   EXPECT_TRUE(shown(menu().car1));
   EXPECT_FALSE(shown(menu().car3));
   EXPECT_TRUE(shown(menu().mainMenuPanel));

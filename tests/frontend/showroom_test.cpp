@@ -14,7 +14,7 @@ namespace {
 class Showroom : public MenuScene {
  protected:
   void browse_to(int car) {
-    while (Selection::carNumber < car) call("CarNumberIncrease");
+    while (selection(h.world).car_number < car) call("CarNumberIncrease");
   }
   Object& badge() { return *menu().CarCoins->object().parent(); }
   // What the refresh shows for the current vehicle.
@@ -73,7 +73,7 @@ TEST_F(Showroom, BrowsingToBothEnds) {
   for (const auto& s : steps) {
     const int t = taps();
     call(s.operation);
-    EXPECT_EQ(Selection::carNumber, s.car) << s.operation;
+    EXPECT_EQ(selection(h.world).car_number, s.car) << s.operation;
     EXPECT_EQ(shown(menu().left), s.left) << s.operation << " to " << s.car;
     EXPECT_EQ(shown(menu().right), s.right) << s.operation << " to " << s.car;
     EXPECT_EQ(taps(), t + 2) << "the press and the refresh both tap";
@@ -185,7 +185,7 @@ TEST_F(Showroom, ABrokenPriceBadgeCostsNoCoins) {
 
 TEST_F(Showroom, AVehicleNumberOutsideTheShowroomChangesNothingOnScreen) {
   open();
-  Selection::carNumber = 5;
+  selection(h.world).car_number = 5;
   call("SelectCar");
   EXPECT_TRUE(Log::contains("MainMenu on 'Menu' in SelectCar: index 4 outside an array of 4"));
   expect_shows(1, true, "");
@@ -197,7 +197,7 @@ TEST_F(Showroom, LeavingAndComingBackKeepsTheShownVehicle) {
   browse_to(3);
   call("truckSelection", "backfromtruck");
   call("MainMenuSelection", "play");
-  EXPECT_EQ(Selection::carNumber, 3);
+  EXPECT_EQ(selection(h.world).car_number, 3);
   expect_shows(3, false, "20000$");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/ui/button.h"
@@ -22,8 +23,8 @@ class GamePlayTest : public LevelScene {
  protected:
   OnScreenButtons& buttons() { return *game().object().get_component<OnScreenButtons>(); }
   DashboardDisplay& dashboard() { return *game().object().get_component<DashboardDisplay>(); }
-  Camera& view_camera() { return chase_view_camera(); }
-  ChaseCamera& chase() { return *TruckLoad::Instance->Cam; }
+  Camera& view_camera() { return chase_view_camera(h.world); }
+  ChaseCamera& chase() { return *require_instance<TruckLoad>(h.world).Cam; }
   Object& fill_bar() { return h.at("/Canvas/FillBar"); }
 };
 
@@ -31,7 +32,7 @@ class GamePlayTest : public LevelScene {
 
 TEST_F(GamePlayTest, StartUpResetsTheLevelAndAlwaysSelectsTheSteeringWheel) {
   h.store().set_int("control", 0);
-  GamePlay::DoorBtnPressCounter = 4;
+  door_presses(h.world) = 4;
   wake();
   h.world.time().scale = 0.5f;
   h.frames(1);
@@ -42,7 +43,7 @@ TEST_F(GamePlayTest, StartUpResetsTheLevelAndAlwaysSelectsTheSteeringWheel) {
   EXPECT_EQ(h.store().get_int("control"), 1);
   EXPECT_EQ(MobileControls::scheme(), ControlScheme::steering_wheel);
   EXPECT_TRUE(game().SteeringBG->active_self());
-  EXPECT_EQ(GamePlay::DoorBtnPressCounter, 0);
+  EXPECT_EQ(door_presses(h.world), 0);
   EXPECT_EQ(Log::error_count(), 0);
 }
 
@@ -167,9 +168,9 @@ TEST_F(GamePlayTest, RestartReloadsTheLevelByBuildIndexWithTheSelectionUnchanged
   EXPECT_FALSE(old_panel) << "the scene was replaced";
   EXPECT_EQ(h.scenes.active_index(), 1);
   EXPECT_FALSE(h.at("/Canvas/LevelFailPanel").active_self()) << "fresh from its authored state";
-  EXPECT_EQ(Selection::mode, 2);
-  EXPECT_EQ(Selection::levelNo, 4);
-  EXPECT_EQ(Selection::carNumber, 3);
+  EXPECT_EQ(selection(h.world).mode, 2);
+  EXPECT_EQ(selection(h.world).level_no, 4);
+  EXPECT_EQ(selection(h.world).car_number, 3);
 }
 
 TEST_F(GamePlayTest, MenuLoadsTheMenuScene) {
@@ -203,7 +204,7 @@ TEST_F(GamePlayTest, NextRaisesTheLevelUpToTenThenGoesToTheMenu) {
     play("Next");
     EXPECT_EQ(time_scale(), 1.0f);
     h.frames(1);
-    EXPECT_EQ(Selection::levelNo, c.level_after);
+    EXPECT_EQ(selection(h.world).level_no, c.level_after);
     EXPECT_EQ(h.scenes.active_name(), c.scene_after);
     EXPECT_EQ(!root, c.reloaded);
   }
@@ -507,7 +508,7 @@ TEST_F(GamePlayTest, RegistryStartUpShowsTheIndoorHudAndTheDrainingBarByModeAndL
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
     select(c.mode, c.level, 1);
     open();
-    EXPECT_EQ(PlayerCollisionControl::Instance.get(), player().get_component<PlayerCollisionControl>());
+    EXPECT_EQ(h.world.state<Ref<PlayerCollisionControl>>().get(), player().get_component<PlayerCollisionControl>());
     EXPECT_EQ(h.at("/Canvas/CountImage").active_self(), c.count_image);
     EXPECT_FLOAT_EQ(view_camera().far_clip, c.far_clip);
     EXPECT_EQ(fill_bar().active_self(), c.bar);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/require.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/registry.h"
@@ -27,16 +28,15 @@ class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
     select(1, 1, 1);
-    GamePlay::DoorBtnPressCounter = 0;
     MobileControls::set_scheme(ControlScheme::touch_buttons);
     AudioListener::set_volume(1);
     Platform::set_target_frame_rate(-1);
   }
 
-  static void select(int mode, int level, int car) {
-    Selection::mode = mode;
-    Selection::levelNo = level;
-    Selection::carNumber = car;
+  void select(int mode, int level, int car) {
+    selection(h.world).mode = mode;
+    selection(h.world).level_no = level;
+    selection(h.world).car_number = car;
   }
 
   // Loads `scene` as the gameplay scene (build index 1, after the menu stub); it has woken
@@ -60,8 +60,8 @@ class LevelScene : public ::testing::Test {
   }
   void play(const std::string& operation, const json& argument = nullptr) { call(game(), operation, argument); }
 
-  GamePlay& game() { return GamePlay::Instance.checked(); }
-  Object& player() { return *PlayerCollisionControl::Instance->Player; }
+  GamePlay& game() { return require_instance<GamePlay>(h.world); }
+  Object& player() { return *require_instance<PlayerCollisionControl>(h.world).Player; }
   bool shown(const std::string& path) { return h.at(path).active_self(); }
   float time_scale() { return h.world.time().scale; }
 

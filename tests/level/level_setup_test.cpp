@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "engine/render/components.h"
 #include "game/level/level_seletion.h"
 #include "game/level/light_set.h"
@@ -13,7 +14,7 @@ namespace {
 
 class LevelSetup : public LevelScene {
  protected:
-  LevelSeletion& selection() { return LevelSeletion::Instance.checked(); }
+  LevelSeletion& selection() { return require_instance<LevelSeletion>(h.world); }
   const std::string& paint(const std::string& renderer) {
     return h.at(renderer).get_component<MeshRenderer>()->material()->name;
   }
@@ -38,7 +39,7 @@ TEST_F(LevelSetup, SelectLevelShowsTheLevelAndPlacesAndPaintsTheBody) {
                  std::to_string(c.car));
     select(c.mode, c.level, c.car);
     wake("level_setup.json");
-    EXPECT_EQ(LevelSeletion::Instance.get(), h.world.find_first<LevelSeletion>()) << "published on wake";
+    EXPECT_EQ(h.world.state<Ref<LevelSeletion>>().get(), h.world.find_first<LevelSeletion>()) << "published on wake";
     EXPECT_FALSE(h.at(c.body).active_self()) << "nothing is placed before the first frame";
 
     h.frames(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/core/require.h"
 #include "game/level/objective.h"
 #include "game/route/text_type_writter.h"
 #include "tests/level/level_scene.h"
@@ -19,8 +20,8 @@ class ObjectiveScene : public LevelScene {
     game().ObjectivePanel->set_active(true);
     h.frames(1);
   }
-  Objective& objective() { return Objective::Instance.checked(); }
-  TextTypeWritter& typewriter() { return TextTypeWritter::Instance.checked(); }
+  Objective& objective() { return require_instance<Objective>(h.world); }
+  TextTypeWritter& typewriter() { return require_instance<TextTypeWritter>(h.world); }
   Object& typed_label() { return h.at("/Canvas/ObjectivePanel/Objective/Typed"); }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "game/level/timer_test.h"
 #include "tests/level/level_scene.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 class TimerTestScene : public LevelScene {
  protected:
-  TimerTest& timer() { return TimerTest::Instance.checked(); }
+  TimerTest& timer() { return require_instance<TimerTest>(h.world); }
   const std::string& time_label() { return timer().levelTime->text; }
 };
 
@@ -112,7 +113,7 @@ TEST_F(TimerTestScene, HitLabelShowsASpaceBeforeThreeAndBareLowerCounts) {
 TEST_F(TimerTestScene, ALimitThatIsNotANumberIsLoggedAndTheLevelRunsWithoutATimeOut) {
   select(1, 30, 1);
   wake();
-  TimerTest::Instance->levelTime->text = "four minutes";
+  require_instance<TimerTest>(h.world).levelTime->text = "four minutes";
   h.frames(1, 0.25);
   EXPECT_TRUE(Log::contains("levelTime text 'four minutes' is not a whole number of seconds"));
   EXPECT_FALSE(timer().timer_running());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "tests/route/route_scene.h"
 #include "vehicle/dashboard_display.h"
 
@@ -315,7 +316,7 @@ TEST_F(BarrierTest, ModeTwosThirdHitHidesTheControlsAfterOneSecondAndFailsAfterT
 TEST_F(BarrierTest, TwoQuickHitsBothSeeTheCounterAfterTheSecondAndEachFails) {
   select(2, 1);
   open(kTenth);
-  TimerTest::Instance->hitCounter = 2;
+  require_instance<TimerTest>(h.world).hitCounter = 2;
   const double t = now();
   hit("/Route/Barrier");
   tenths_until(t, 0.5);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "engine/render/components.h"
 #include "engine/ui/image.h"
 #include "game/route/hurdle.h"
@@ -84,7 +85,7 @@ TEST_F(SceneryTest, ABarrierGateSalutesAndLiftsForThePlayerOnly) {
 
 TEST_F(SceneryTest, AHurdleHitWarnsForASecondAndCostsOneHit) {
   open();
-  EXPECT_EQ(Hurdle::Instance.get(), h.at("/Hurdle").get_component<Hurdle>());
+  EXPECT_EQ(h.world.state<Ref<Hurdle>>().get(), h.at("/Hurdle").get_component<Hurdle>());
   bump("/Hurdle", "/Stranger");
   EXPECT_EQ(hits_left(), 3);
   const double t = now();
@@ -102,7 +103,7 @@ TEST_F(SceneryTest, AHurdleHitWarnsForASecondAndCostsOneHit) {
 
 TEST_F(SceneryTest, TwoQuickHurdleHitsFailOneSecondAfterTheFirstAndEndTheSecondsSequence) {
   open();
-  TimerTest::Instance->hitCounter = 2;
+  require_instance<TimerTest>(h.world).hitCounter = 2;
   Hurdle& hurdle = *h.at("/Hurdle").get_component<Hurdle>();
   const double t = now();
   bump("/Hurdle", "/Bus");
@@ -121,7 +122,7 @@ TEST_F(SceneryTest, TwoQuickHurdleHitsFailOneSecondAfterTheFirstAndEndTheSeconds
 
 TEST_F(SceneryTest, AHurdleHitAtNoHitsLeftStillCountsAndFailsAgain) {
   open();
-  TimerTest::Instance->hitCounter = 0;
+  require_instance<TimerTest>(h.world).hitCounter = 0;
   const double t = now();
   bump("/Hurdle", "/Bus");
   EXPECT_EQ(hits_left(), -1);
@@ -224,7 +225,7 @@ TEST_F(MovingSceneryTest, TheCirclingObjectTurnsAboutTheCentreKeepingItsFacingTo
 
 TEST_F(MovingSceneryTest, ASpinningObjectTurnsAboutEachSetAxisEveryFrame) {
   Object& o = h.at("/Spinner");
-  EXPECT_EQ(ObjectRotation::Instance.get(), o.get_component<ObjectRotation>());
+  EXPECT_EQ(h.world.state<Ref<ObjectRotation>>().get(), o.get_component<ObjectRotation>());
   const Quat before = o.rotation();
   h.frames(1, kStep);  // 90 degrees a second about x, then z: 22.5 each
   const Quat expected = before * Quat::axis_angle({1, 0, 0}, 22.5f) * Quat::axis_angle({0, 0, 1}, 22.5f);

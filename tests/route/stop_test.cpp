@@ -140,7 +140,7 @@ TEST_F(StopTest, AModeOneLevelBoardsAtThePickupAndCompletesFourTimesAtTheDrop) {
   enter("/Route/Pickup");
   ASSERT_TRUE(click_door());
   EXPECT_TRUE(registry().isDoorPress);
-  EXPECT_EQ(GamePlay::DoorBtnPressCounter, 1);
+  EXPECT_EQ(door_presses(h.world), 1);
   EXPECT_FALSE(shown("/Canvas/DoorButton"));
   EXPECT_TRUE(shown("/Group"));
   EXPECT_FALSE(shown("/DummyPassengers"));
