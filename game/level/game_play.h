@@ -31,12 +31,9 @@ class GamePlay : public Script {
   Ref<Object> DriveCamera;
   Ref<Object> ObjectivePanel;
   Ref<Object> DriveCanvas;
-  int controlNumb = 0;  // declared; nothing reads it
-  std::vector<Ref<Object>> GearBox;  // declared; nothing reads it
 
   // Sounds
   Ref<AudioSource> Music;
-  Ref<AudioSource> CoinCount;  // declared; nothing plays it
   Ref<AudioSource> DoorbtnSound;
   Ref<AudioSource> DoorMusic;
   Ref<AudioSource> StartEngineMessage;
@@ -58,14 +55,12 @@ class GamePlay : public Script {
   Ref<Object> FailMessage;
   Ref<Object> Final_Message;
   Ref<Object> Waiting_Message;
-  Ref<Object> HighSpeedMsg, lowSpeedMsg, HotMsg, SatisfiedMsg;  // declared; nothing touches them
   Ref<Object> RepairingMsg;
 
   // Maximum speed
   Ref<Object> SpeedUp, SpeedDown;
   Ref<Object> SpeedMeter;
   Ref<Text> Speed;
-  int SpeedLimit = 0;  // declared; nothing reads it
   std::vector<Ref<Object>> Mode1_Messages;
 
   // Hooks

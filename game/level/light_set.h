@@ -22,10 +22,7 @@ class LightSet : public Script {
  public:
   Ref<AudioSource> RainSound;
   Ref<AudioSource> Thunder;
-  Ref<AudioSource> FogSound;  // declared; nothing plays it
   Ref<Object> BgSound;        // hidden when it rains
-  Ref<Object> Fog;            // declared; nothing touches it
-  Ref<Object> HeadLight;      // declared; nothing touches it
   Ref<Object> Head_LightOnButton, Head_LightOffButton;
   std::vector<Ref<Object>> Head_Light;     // entries 0 and 1
   std::vector<MaterialRef> RoadNight_mat;  // entry 0

@@ -29,7 +29,6 @@ class PlayerCollisionControl : public Script {
   std::vector<Ref<Object>> DummyPickUpPassenger;
   std::vector<Ref<Object>> DropPoint;
   bool isDoorPress = false;
-  bool isEngineButtonPressed = false;  // declared; nothing reads it
   Ref<Object> FinishParticles;
   Ref<AudioSource> BusArrivedMessage;
   Ref<AudioSource> AskingServicesMessage;
@@ -46,8 +45,6 @@ class PlayerCollisionControl : public Script {
   // "Passenger" stops of levels 5 and 6
   std::vector<Ref<Object>> Passengers2;
   std::vector<Ref<Object>> DummyPassenger2;
-  Ref<Object> RearCamera;  // declared; nothing uses it
-  Ref<Object> CameraBG;    // declared; nothing uses it
   Ref<Object> FinishCamera;
   std::vector<Ref<Object>> DoorLaser;
   Ref<Object> CountImage;  // shown only in mode 2
@@ -66,7 +63,6 @@ class PlayerCollisionControl : public Script {
   std::vector<Ref<Object>> Wheel_Colliders;
   Ref<Object> Bus_COM;
   Ref<Object> AccidentMsg;
-  Ref<Object> Accident_Camera;  // declared; nothing uses it
   Ref<Object> AccidentSmoke;
   Ref<Object> AttachedBus;
   Ref<Object> FinalCutScene;

@@ -16,7 +16,7 @@ void MovingTextures::update() {
   m.texture_offset = {static_cast<float>(world()->time().time) * speed, 0, 0};
 }
 
-void CameraRotateAround::on_awake() { instance = this; }
+void CameraRotateAround::on_awake() { world()->state<Ref<CameraRotateAround>>() = this; }
 
 // Turns about the vertical through the centre: the object moves on the circle and turns
 // with it, keeping its facing relative to the centre.
@@ -45,7 +45,7 @@ const Registration<MovingTextures> textures_reg("MovingTextures", [](TypeBuilder
   t.field("speed", &MovingTextures::speed);
 });
 const Registration<CameraRotateAround> circle_reg("CameraRotateAround", [](TypeBuilder<CameraRotateAround>& t) {
-  t.static_field("instance", &CameraRotateAround::instance)
+  t.instance_field("instance")
       .field("RotateCamera", &CameraRotateAround::RotateCamera)
       .field("Player", &CameraRotateAround::Player)
       .field("CheckForRotate", &CameraRotateAround::CheckForRotate)

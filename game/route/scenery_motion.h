@@ -16,7 +16,6 @@ class MovingTextures : public Script {
 
 class CameraRotateAround : public Script {
  public:
-  static inline Ref<CameraRotateAround> instance;
   Ref<Object> RotateCamera;
   Ref<Object> Player;  // the centre of the circle
   bool CheckForRotate = false;

@@ -207,7 +207,7 @@ TEST_F(MovingSceneryTest, TexturesScrollWithGameTimeOnTheirOwnMaterial) {
 
 TEST_F(MovingSceneryTest, TheCirclingObjectTurnsAboutTheCentreKeepingItsFacingToIt) {
   CameraRotateAround& circle = *h.at("/Orbiter").get_component<CameraRotateAround>();
-  EXPECT_EQ(CameraRotateAround::instance.get(), &circle);
+  EXPECT_EQ(h.world.state<Ref<CameraRotateAround>>().get(), &circle);
   Object& o = h.at("/Orbiter");
   const Vec3 centre = h.at("/Centre").position();
   const Vec3 before = o.position();
