@@ -17,7 +17,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "game/level/game_play.h"
-#include "game/level/level_seletion.h"
+#include "game/level/level_selection.h"
 #include "game/route/hurdle.h"
 #include "game/route/passenger_walker.h"
 #include "game/route/path_follow.h"
@@ -219,10 +219,10 @@ class Autoplay {
   // watcher beside it, and the passenger walkers of the scene to wait for.
   bool take_the_wheel() {
     PlayerCollisionControl* registry = world().state<Ref<PlayerCollisionControl>>().get();
-    LevelSeletion* setup = world().state<Ref<LevelSeletion>>().get();
-    if (!registry || !setup || !registry->Player || !registry->Player->active_in_hierarchy()) return false;
-    Object& bus = *registry->Player;
-    const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levelsTwo : setup->levelsThree;
+    LevelSelection* setup = world().state<Ref<LevelSelection>>().get();
+    if (!registry || !setup || !registry->player || !registry->player->active_in_hierarchy()) return false;
+    Object& bus = *registry->player;
+    const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levels_two : setup->levels_three;
     Object* content = at(levels, level_ - 1).get();
     Object* route = content ? content->find("DriveRoute") : nullptr;
     EditorPath* path = route ? route->get_component<EditorPath>() : nullptr;
@@ -289,7 +289,7 @@ class Autoplay {
       if (ended_at_ < 0) ended_at_ = now();
     }
     GamePlay* game = world().state<Ref<GamePlay>>().get();
-    if (game && !failed_ && completions_ == 0 && panel_shown(game->levelFailPanel)) {
+    if (game && !failed_ && completions_ == 0 && panel_shown(game->level_fail_panel)) {
       failed_ = true;
       say("level failed");
       ended_at_ = now();

@@ -41,39 +41,39 @@ bool fill_bar_level(World& w) { return selection(w).mode == 3 && selection(w).le
 
 // Runs after every object of the scene has woken, so TruckLoad is published.
 void GamePlay::start() {
-  Speed->text = "200";
+  speed_text->text = "200";
   Platform::set_target_frame_rate(0);
   world()->state<Ref<GamePlay>>() = this;
   world()->time().scale = 1;
   settings(*this).set_int(keys::control, 1);
   MobileControls::set_scheme(ControlScheme::steering_wheel);
-  SteeringBG->set_active(true);
+  steering_bg->set_active(true);
   door_presses(*world()) = 0;
-  if (selection(*this).car_number == 2 || selection(*this).car_number == 4) require_instance<TruckLoad>(*world()).Cam->set_distance(kLongBodyCameraDistance);
+  if (selection(*this).car_number == 2 || selection(*this).car_number == 4) require_instance<TruckLoad>(*world()).cam->set_distance(kLongBodyCameraDistance);
   if (auto* ads = AdsController::Instance.get()) {
     ads->HideBanner_MrectBottomLeft();
     ads->ShowBanner_TopAddaptive();
   }
-  if (selection(*this).mode == 2) start_sequence("Delay", Delay());
+  if (selection(*this).mode == 2) start_sequence("Delay", delay());
 
   Ref<GamePlay> self(this);
-  require_instance<TruckLoad>(*world()).Cam->add_view_listener([self](CameraView v) {
+  require_instance<TruckLoad>(*world()).cam->add_view_listener([self](CameraView v) {
     if (GamePlay* g = self.get()) g->world()->guard(*g, "Mirror_camera", [&] { g->follow_view(v); });
   });
 }
 
-Sequence GamePlay::Delay() {
+Sequence GamePlay::delay() {
   co_await wait(1);
-  ObjectivePanel->set_active(true);
+  objective_panel->set_active(true);
 }
 
 void GamePlay::update() {
-  Music->volume = musicVolume;
-  AudioListener::set_volume(SfxVolume);
+  music->volume = music_volume;
+  AudioListener::set_volume(sfx_volume);
 }
 
-void GamePlay::MusicON() { Music->object().set_active(true); }
-void GamePlay::MusicOFF() { Music->object().set_active(false); }
+void GamePlay::music_on() { music->object().set_active(true); }
+void GamePlay::music_off() { music->object().set_active(false); }
 
 // The mirrors follow the chase camera's view; the third-person view leaves them as they are.
 void GamePlay::follow_view(CameraView v) {
@@ -81,15 +81,15 @@ void GamePlay::follow_view(CameraView v) {
     case CameraView::third_person:
       return;
     case CameraView::in_cab:
-      at(Mirror_camera, 0)->set_active(true);
-      at(Mirror_camera, 1)->set_active(true);
+      at(mirror_camera, 0)->set_active(true);
+      at(mirror_camera, 1)->set_active(true);
       return;
     case CameraView::wheel:
     case CameraView::fixed:
     case CameraView::cinematic:
     case CameraView::top:
-      at(Mirror_camera, 0)->set_active(false);
-      at(Mirror_camera, 1)->set_active(false);
+      at(mirror_camera, 0)->set_active(false);
+      at(mirror_camera, 1)->set_active(false);
       return;
   }
 }
@@ -97,33 +97,33 @@ void GamePlay::follow_view(CameraView v) {
 // ---- pause and scene transitions ---------------------------------------------------------------
 
 // Leaves the time scale alone: the timer's countdown goes on behind the pause panel.
-void GamePlay::Pause() {
+void GamePlay::pause() {
   if (fill_bar_level(*world())) fill_bar(*world()).set_active(false);
-  MESSAGES->set_active(false);
-  pausePanel->set_active(true);
-  require_instance<PlayerCollisionControl>(*world()).Player->set_active(false);
+  messages->set_active(false);
+  pause_panel->set_active(true);
+  require_instance<PlayerCollisionControl>(*world()).player->set_active(false);
   chase_view_camera(*world()).set_enabled(true);
 }
 
-void GamePlay::Resume() {
+void GamePlay::resume() {
   world()->time().scale = 1;
-  pausePanel->set_active(false);
-  require_instance<PlayerCollisionControl>(*world()).Player->set_active(true);
-  MESSAGES->set_active(true);
+  pause_panel->set_active(false);
+  require_instance<PlayerCollisionControl>(*world()).player->set_active(true);
+  messages->set_active(true);
   if (fill_bar_level(*world())) fill_bar(*world()).set_active(true);
 }
 
-void GamePlay::Restart() {
+void GamePlay::restart() {
   world()->time().scale = 1;
   reload_active_scene();
 }
 
-void GamePlay::Menu() {
+void GamePlay::back_to_menu() {
   world()->time().scale = 1;
   load_scene(kMenuScene);
 }
 
-void GamePlay::Next() {
+void GamePlay::next_level() {
   world()->time().scale = 1;
   if (selection(*this).level_no < kLastLevelWithNext) {
     ++selection(*this).level_no;
@@ -149,101 +149,101 @@ void GamePlay::load_scene(const char* name) {
 
 void GamePlay::end_level() {
   world()->time().scale = 1;
-  MESSAGES->set_active(false);
+  messages->set_active(false);
   require_component<OnScreenButtons>(object()).set_enabled(false);
   chase_view_camera(*world()).set_enabled(true);
 }
 
-void GamePlay::LevelFail() {
+void GamePlay::level_fail() {
   end_level();
-  levelFailPanel->set_active(true);
-  DriveCamera->set_active(true);
+  level_fail_panel->set_active(true);
+  drive_camera->set_active(true);
 }
 
 // Pays and applies progress on every call: nothing guards a second completion.
-void GamePlay::LevelComplete() {
+void GamePlay::level_complete() {
   end_level();
   // Coins and progress go together, before the panels, so a broken panel loses neither.
   apply_level_completion(settings(*this), selection(*this).mode, selection(*this).level_no);
-  levelCompletePanel->set_active(true);
-  DriveCamera->set_active(true);
+  level_complete_panel->set_active(true);
+  drive_camera->set_active(true);
 }
 
 // ---- steering scheme and driving controls --------------------------------------------------------
 
-void GamePlay::Steering() {
+void GamePlay::steering() {
   Log::info("Switch Control");
   settings(*this).set_int(keys::control, 1);
   MobileControls::set_scheme(ControlScheme::steering_wheel);
-  SteeringBG->set_active(true);
+  steering_bg->set_active(true);
 }
 
-void GamePlay::Buttons_Arrow() {
+void GamePlay::buttons_arrow() {
   settings(*this).set_int(keys::control, 0);
   MobileControls::set_scheme(ControlScheme::touch_buttons);
-  SteeringBG->set_active(false);
+  steering_bg->set_active(false);
 }
 
-void GamePlay::ChangeControl() {
+void GamePlay::change_control() {
   switch (settings(*this).get_int(keys::control)) {
-    case 0: Steering(); break;
-    case 1: Buttons_Arrow(); break;
+    case 0: steering(); break;
+    case 1: buttons_arrow(); break;
     default: break;
   }
 }
 
 void GamePlay::set_player_drag(float drag) { player_body(*world()).set_drag(drag); }
-void GamePlay::GasPress() { set_player_drag(0.05f); }
-void GamePlay::GasRelease() { set_player_drag(0.35f); }
-void GamePlay::ArrowButtonPress() { set_player_drag(0.2f); }
-void GamePlay::ArrowButtonRelease() { set_player_drag(0.05f); }
+void GamePlay::gas_press() { set_player_drag(0.05f); }
+void GamePlay::gas_release() { set_player_drag(0.35f); }
+void GamePlay::arrow_button_press() { set_player_drag(0.2f); }
+void GamePlay::arrow_button_release() { set_player_drag(0.05f); }
 
-void GamePlay::EngineSound() { StartEngineMessage->play(); }
-void GamePlay::HornPlay() { horn->play(); }
+void GamePlay::engine_sound() { start_engine_message->play(); }
+void GamePlay::horn_play() { horn->play(); }
 
 // The bounds are equality tests after each step, as the buttons never report a limit.
-void GamePlay::SpeedUpButton() {
+void GamePlay::speed_up_button() {
   VehicleController& v = player_controller(*world());
   v.set_max_speed(v.max_speed() + kSpeedStep);
   const float s = v.max_speed();
   show_speed(s);
-  require_component<Button>(*SpeedDown).set_enabled(true);
+  require_component<Button>(*speed_down).set_enabled(true);
   if (s == kTopSpeed) {
-    require_component<Button>(*SpeedUp).set_enabled(false);
-    require_component<Button>(*SpeedDown).set_enabled(true);
+    require_component<Button>(*speed_up).set_enabled(false);
+    require_component<Button>(*speed_down).set_enabled(true);
   }
 }
 
-void GamePlay::SpeedDownButton() {
+void GamePlay::speed_down_button() {
   VehicleController& v = player_controller(*world());
   v.set_max_speed(v.max_speed() - kSpeedStep);
   const float s = v.max_speed();
   show_speed(s);
-  require_component<Button>(*SpeedUp).set_enabled(true);
+  require_component<Button>(*speed_up).set_enabled(true);
   if (s == kLowestSpeed) {
-    require_component<Button>(*SpeedDown).set_enabled(false);
-    require_component<Button>(*SpeedUp).set_enabled(true);
+    require_component<Button>(*speed_down).set_enabled(false);
+    require_component<Button>(*speed_up).set_enabled(true);
   }
 }
 
 // The float's shortest text: 250 reads "250", 252.5 reads "252.5".
-void GamePlay::show_speed(float s) { Speed->text = fmt::format(" {}", s); }
+void GamePlay::show_speed(float s) { speed_text->text = fmt::format(" {}", s); }
 
-void GamePlay::ControlActive() {
-  ControlBtns->set_active(true);
+void GamePlay::control_active() {
+  control_btns->set_active(true);
   require_component<OnScreenButtons>(object()).set_enabled(true);
   require_component<DashboardDisplay>(object()).set_enabled(true);
 }
 
-void GamePlay::ControlDisable() {
+void GamePlay::control_disable() {
   require_component<OnScreenButtons>(object()).set_enabled(false);
   require_component<DashboardDisplay>(object()).set_enabled(false);
-  ControlBtns->set_active(false);
+  control_btns->set_active(false);
 }
 
 // Releases the vehicle that closing the objective panel held.
-void GamePlay::EngineStartCalling() {
-  ControlActive();
+void GamePlay::engine_start_calling() {
+  control_active();
   player_body(*world()).set_kinematic(false);
   player_controller(*world()).steer_assist = kSteeringAssistWhenDriving;
 }
@@ -253,75 +253,75 @@ void GamePlay::EngineStartCalling() {
 namespace {
 using G = GamePlay;
 const Registration<G> reg("GamePlay", [](TypeBuilder<G>& t) {
-  t.field("pausePanel", &G::pausePanel)
-      .field("levelFailPanel", &G::levelFailPanel)
-      .field("levelCompletePanel", &G::levelCompletePanel)
-      .field("ControlBtns", &G::ControlBtns)
-      .field("DriveCamera", &G::DriveCamera)
-      .field("ObjectivePanel", &G::ObjectivePanel)
-      .field("DriveCanvas", &G::DriveCanvas)
+  t.field("pausePanel", &G::pause_panel)
+      .field("levelFailPanel", &G::level_fail_panel)
+      .field("levelCompletePanel", &G::level_complete_panel)
+      .field("ControlBtns", &G::control_btns)
+      .field("DriveCamera", &G::drive_camera)
+      .field("ObjectivePanel", &G::objective_panel)
+      .field("DriveCanvas", &G::drive_canvas)
       .keep<int>("controlNumb")
       .instance_field("Instance")
       .keep<std::vector<Ref<Object>>>("GearBox")
-      .field("Music", &G::Music)
+      .field("Music", &G::music)
       .keep<Ref<AudioSource>>("CoinCount")
-      .field("DoorbtnSound", &G::DoorbtnSound)
-      .field("DoorMusic", &G::DoorMusic)
-      .field("StartEngineMessage", &G::StartEngineMessage)
+      .field("DoorbtnSound", &G::door_button_sound)
+      .field("DoorMusic", &G::door_music)
+      .field("StartEngineMessage", &G::start_engine_message)
       .field("horn", &G::horn)
-      .field("musicVolume", &G::musicVolume)
-      .field("SfxVolume", &G::SfxVolume)
-      .field("BlackImage", &G::BlackImage)
-      .field("SteeringBG", &G::SteeringBG)
-      .field("DoorButton", &G::DoorButton)
-      .field("EngineButton", &G::EngineButton)
+      .field("musicVolume", &G::music_volume)
+      .field("SfxVolume", &G::sfx_volume)
+      .field("BlackImage", &G::black_image)
+      .field("SteeringBG", &G::steering_bg)
+      .field("DoorButton", &G::door_button)
+      .field("EngineButton", &G::engine_button)
       .static_field("DoorBtnPressCounter", &door_presses)
-      .field("Mirror_camera", &G::Mirror_camera)
-      .field("MESSAGES", &G::MESSAGES)
-      .field("Visit_Message", &G::Visit_Message)
-      .field("VerGood_Message", &G::VerGood_Message)
-      .field("FailMessage", &G::FailMessage)
-      .field("Final_Message", &G::Final_Message)
-      .field("Waiting_Message", &G::Waiting_Message)
+      .field("Mirror_camera", &G::mirror_camera)
+      .field("MESSAGES", &G::messages)
+      .field("Visit_Message", &G::visit_message)
+      .field("VerGood_Message", &G::very_good_message)
+      .field("FailMessage", &G::fail_message)
+      .field("Final_Message", &G::final_message)
+      .field("Waiting_Message", &G::waiting_message)
       .keep<Ref<Object>>("HighSpeedMsg")
       .keep<Ref<Object>>("lowSpeedMsg")
       .keep<Ref<Object>>("HotMsg")
       .keep<Ref<Object>>("SatisfiedMsg")
-      .field("RepairingMsg", &G::RepairingMsg)
-      .field("SpeedUp", &G::SpeedUp)
-      .field("SpeedDown", &G::SpeedDown)
-      .field("SpeedMeter", &G::SpeedMeter)
-      .field("Speed", &G::Speed)
+      .field("RepairingMsg", &G::repairing_msg)
+      .field("SpeedUp", &G::speed_up)
+      .field("SpeedDown", &G::speed_down)
+      .field("SpeedMeter", &G::speed_meter)
+      .field("Speed", &G::speed_text)
       .keep<int>("SpeedLimit")
-      .field("Mode1_Messages", &G::Mode1_Messages);
-  t.op("SetVolume", &G::SetVolume)
-      .op("SetSfx", &G::SetSfx)
-      .op("SoundON", &G::SoundON)
-      .op("SoundOFF", &G::SoundOFF)
-      .op("MusicON", &G::MusicON)
-      .op("MusicOFF", &G::MusicOFF)
-      .op("Pause", &G::Pause)
-      .op("Resume", &G::Resume)
-      .op("Restart", &G::Restart)
-      .op("Menu", &G::Menu)
-      .op("Next", &G::Next)
-      .op("LevelFail", &G::LevelFail)
-      .op("LevelComplete", &G::LevelComplete)
-      .op("Steering", &G::Steering)
-      .op("Buttons_Arrow", &G::Buttons_Arrow)
-      .op("ChangeControl", &G::ChangeControl)
-      .op("GasPress", &G::GasPress)
-      .op("GasRelease", &G::GasRelease)
-      .op("ArrowButtonPress", &G::ArrowButtonPress)
-      .op("ArrowButtonRelease", &G::ArrowButtonRelease)
-      .op("EngineSound", &G::EngineSound)
-      .op("HornPlay", &G::HornPlay)
-      .op("SpeedUpButton", &G::SpeedUpButton)
-      .op("SpeedDownButton", &G::SpeedDownButton)
-      .op("ControlActive", &G::ControlActive)
-      .op("ControlDisable", &G::ControlDisable)
-      .op("EngineStartCalling", &G::EngineStartCalling)
-      .op("DoorOpen", &G::DoorOpen);
+      .field("Mode1_Messages", &G::mode1_messages);
+  t.op("SetVolume", &G::set_volume)
+      .op("SetSfx", &G::set_sfx)
+      .op("SoundON", &G::sound_on)
+      .op("SoundOFF", &G::sound_off)
+      .op("MusicON", &G::music_on)
+      .op("MusicOFF", &G::music_off)
+      .op("Pause", &G::pause)
+      .op("Resume", &G::resume)
+      .op("Restart", &G::restart)
+      .op("Menu", &G::back_to_menu)
+      .op("Next", &G::next_level)
+      .op("LevelFail", &G::level_fail)
+      .op("LevelComplete", &G::level_complete)
+      .op("Steering", &G::steering)
+      .op("Buttons_Arrow", &G::buttons_arrow)
+      .op("ChangeControl", &G::change_control)
+      .op("GasPress", &G::gas_press)
+      .op("GasRelease", &G::gas_release)
+      .op("ArrowButtonPress", &G::arrow_button_press)
+      .op("ArrowButtonRelease", &G::arrow_button_release)
+      .op("EngineSound", &G::engine_sound)
+      .op("HornPlay", &G::horn_play)
+      .op("SpeedUpButton", &G::speed_up_button)
+      .op("SpeedDownButton", &G::speed_down_button)
+      .op("ControlActive", &G::control_active)
+      .op("ControlDisable", &G::control_disable)
+      .op("EngineStartCalling", &G::engine_start_calling)
+      .op("DoorOpen", &G::door_open);
 });
 }  // namespace
 

@@ -24,91 +24,91 @@ inline int& door_presses(World& w) { return w.state<DoorPresses>().count; }
 class GamePlay : public Script {
  public:
   // Panels and camera
-  Ref<Object> pausePanel;
-  Ref<Object> levelFailPanel;
-  Ref<Object> levelCompletePanel;
-  Ref<Object> ControlBtns;
-  Ref<Object> DriveCamera;
-  Ref<Object> ObjectivePanel;
-  Ref<Object> DriveCanvas;
+  Ref<Object> pause_panel;
+  Ref<Object> level_fail_panel;
+  Ref<Object> level_complete_panel;
+  Ref<Object> control_btns;
+  Ref<Object> drive_camera;
+  Ref<Object> objective_panel;
+  Ref<Object> drive_canvas;
 
   // Sounds
-  Ref<AudioSource> Music;
-  Ref<AudioSource> DoorbtnSound;
-  Ref<AudioSource> DoorMusic;
-  Ref<AudioSource> StartEngineMessage;
+  Ref<AudioSource> music;
+  Ref<AudioSource> door_button_sound;
+  Ref<AudioSource> door_music;
+  Ref<AudioSource> start_engine_message;
   Ref<AudioSource> horn;
-  float musicVolume = 1;
-  float SfxVolume = 1;
+  float music_volume = 1;
+  float sfx_volume = 1;
 
   // HUD
-  Ref<Object> BlackImage;
-  Ref<Object> SteeringBG;
-  Ref<Object> DoorButton;
-  Ref<Object> EngineButton;
-  std::vector<Ref<Object>> Mirror_camera;
+  Ref<Object> black_image;
+  Ref<Object> steering_bg;
+  Ref<Object> door_button;
+  Ref<Object> engine_button;
+  std::vector<Ref<Object>> mirror_camera;
 
   // Route messages
-  Ref<Object> MESSAGES;
-  Ref<Object> Visit_Message;
-  Ref<Object> VerGood_Message;
-  Ref<Object> FailMessage;
-  Ref<Object> Final_Message;
-  Ref<Object> Waiting_Message;
-  Ref<Object> RepairingMsg;
+  Ref<Object> messages;
+  Ref<Object> visit_message;
+  Ref<Object> very_good_message;
+  Ref<Object> fail_message;
+  Ref<Object> final_message;
+  Ref<Object> waiting_message;
+  Ref<Object> repairing_msg;
 
   // Maximum speed
-  Ref<Object> SpeedUp, SpeedDown;
-  Ref<Object> SpeedMeter;
-  Ref<Text> Speed;
-  std::vector<Ref<Object>> Mode1_Messages;
+  Ref<Object> speed_up, speed_down;
+  Ref<Object> speed_meter;
+  Ref<Text> speed_text;
+  std::vector<Ref<Object>> mode1_messages;
 
   // Hooks
   void start() override;
   void update() override;
 
   // Volumes
-  void SetVolume(float v) { musicVolume = v; }
-  void SetSfx(float v) { SfxVolume = v; }
-  void SoundON() { SfxVolume = 1; }
-  void SoundOFF() { SfxVolume = 0; }
-  void MusicON();
-  void MusicOFF();
+  void set_volume(float v) { music_volume = v; }
+  void set_sfx(float v) { sfx_volume = v; }
+  void sound_on() { sfx_volume = 1; }
+  void sound_off() { sfx_volume = 0; }
+  void music_on();
+  void music_off();
 
   // Pause and scene transitions
-  void Pause();
-  void Resume();
-  void Restart();
-  void Menu();
-  void Next();
+  void pause();
+  void resume();
+  void restart();
+  void back_to_menu();
+  void next_level();
 
   // Level end
-  void LevelFail();
-  void LevelComplete();
+  void level_fail();
+  void level_complete();
 
   // Steering scheme and driving controls
-  void Steering();
-  void Buttons_Arrow();
-  void ChangeControl();
-  void GasPress();
-  void GasRelease();
-  void ArrowButtonPress();
-  void ArrowButtonRelease();
-  void EngineSound();
-  void HornPlay();
-  void SpeedUpButton();
-  void SpeedDownButton();
-  void ControlActive();
-  void ControlDisable();
-  void EngineStartCalling();
+  void steering();
+  void buttons_arrow();
+  void change_control();
+  void gas_press();
+  void gas_release();
+  void arrow_button_press();
+  void arrow_button_release();
+  void engine_sound();
+  void horn_play();
+  void speed_up_button();
+  void speed_down_button();
+  void control_active();
+  void control_disable();
+  void engine_start_calling();
 
   // The door and boarding flow belongs to the route events (game/route/door_flow.cpp).
-  void DoorOpen();
+  void door_open();
 
  private:
-  Sequence Delay();
+  Sequence delay();
   // Runs on this object for the scripted door presses of mode 3.
-  Sequence PassengerMode3();
+  Sequence passenger_mode3();
   void end_level();
   void show_speed(float s);
   void set_player_drag(float drag);

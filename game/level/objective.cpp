@@ -8,7 +8,7 @@
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
 #include "game/route/player_collision_control.h"
-#include "game/route/text_type_writter.h"
+#include "game/route/typewriter.h"
 #include "game/state/selection.h"
 
 namespace br {
@@ -25,32 +25,32 @@ std::optional<int> instruction_entry(int mode, int level) {
 
 void Objective::start() {
   world()->state<Ref<Objective>>() = this;
-  ObjectivePanel();
+  objective_panel();
 }
 
-void Objective::ObjectivePanel() {
+void Objective::objective_panel() {
   const auto entry = instruction_entry(selection(*this).mode, selection(*this).level_no);
   if (!entry) return;
-  const std::string t = " " + at(Instructions, *entry);
-  ObjectiveText->text = t;
-  require_instance<TextTypeWritter>(*world()).m_text = t;
+  const std::string t = " " + at(instructions, *entry);
+  objective_text->text = t;
+  require_instance<Typewriter>(*world()).text = t;
 }
 
 // Holds the vehicle where it stands; EngineStartCalling releases it.
-void Objective::DisableObjective() {
+void Objective::disable_objective() {
   object().set_active(false);
   player_body(*world()).set_kinematic(true);
-  require_instance<GamePlay>(*world()).ObjectivePanel->set_active(false);
-  EngineBtn->set_active(true);
+  require_instance<GamePlay>(*world()).objective_panel->set_active(false);
+  engine_btn->set_active(true);
 }
 
 namespace {
 const Registration<Objective> reg("Objective", [](TypeBuilder<Objective>& t) {
-  t.field("ObjectiveText", &Objective::ObjectiveText)
+  t.field("ObjectiveText", &Objective::objective_text)
       .instance_field("Instance")
-      .field("Instructions", &Objective::Instructions)
-      .field("EngineBtn", &Objective::EngineBtn);
-  t.op("ObjectivePanel", &Objective::ObjectivePanel).op("DisableObjective", &Objective::DisableObjective);
+      .field("Instructions", &Objective::instructions)
+      .field("EngineBtn", &Objective::engine_btn);
+  t.op("ObjectivePanel", &Objective::objective_panel).op("DisableObjective", &Objective::disable_objective);
 });
 }  // namespace
 

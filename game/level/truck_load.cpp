@@ -8,14 +8,14 @@ namespace br {
 void TruckLoad::on_awake() { world()->state<Ref<TruckLoad>>() = this; }
 
 Camera& chase_view_camera(World& w) {
-  return require_component<Camera>(require_instance<TruckLoad>(w).Cam->object().child(0).child(0));
+  return require_component<Camera>(require_instance<TruckLoad>(w).cam->object().child(0).child(0));
 }
 
 namespace {
 const Registration<TruckLoad> reg("TruckLoad", [](TypeBuilder<TruckLoad>& t) {
-  t.field("Bus_1", &TruckLoad::Bus_1)
-      .field("Bus_2", &TruckLoad::Bus_2)
-      .field("Cam", &TruckLoad::Cam)
+  t.field("Bus_1", &TruckLoad::bus_1)
+      .field("Bus_2", &TruckLoad::bus_2)
+      .field("Cam", &TruckLoad::cam)
       .instance_field("Instance");
 });
 }  // namespace

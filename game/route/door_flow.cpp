@@ -82,13 +82,13 @@ std::vector<Seat> concat(std::vector<Seat> a, const std::vector<Seat>& b) {
 const std::vector<Mode3Row>& mode3_rows() {
   static const std::vector<Mode3Row> rows = {
       {5, 1, {board(2)}},
-      {5, 2, {board(3), show(&P::Drop_Pointlevel5)}},
+      {5, 2, {board(3), show(&P::drop_point_level5)}},
       {5, 3, {kHideDoorButton, alight(concat(group_seats(2, 4), group_seats(3, 2)))}},
       {6, 1, {board(4)}},
       {7, 1, {board(5), pause(2.5), kOpenDoor}},
       {7, 2, {kOpenDoor, alight(group_seats(5, 4)), kHideMessage}},
       {10, 1, {board(6)}},
-      {10, 2, {board(7), show(&P::DropPointlevel10)}},
+      {10, 2, {board(7), show(&P::drop_point_level10)}},
       {10, 3, {kHideDoorButton, alight(concat(group_seats(6, 4), group_seats(7, 4)))}},
   };
   return rows;
@@ -98,18 +98,18 @@ constexpr double kBetweenPassengers = 1.5;
 
 P& registry(World& w) { return require_instance<PlayerCollisionControl>(w); }
 Object& passenger(const Ref<Object>& group, int child) { return group->child(static_cast<std::size_t>(child)); }
-Ref<Object> mode3_group(World& w, int entry) { return at(registry(w).Mode3_Passengers, entry); }
+Ref<Object> mode3_group(World& w, int entry) { return at(registry(w).mode3_passengers, entry); }
 
 void alight_at_once(const Ref<Object>& group) {
   for (int k = 0; k < kGroupSize; ++k) switch_to_alighting(passenger(group, k));
 }
 }  // namespace
 
-void GamePlay::DoorOpen() {
+void GamePlay::door_open() {
   P& reg = registry(*world());
-  reg.isDoorPress = true;
-  DoorbtnSound->play();
-  DoorButton->set_active(false);
+  reg.is_door_press = true;
+  door_button_sound->play();
+  door_button->set_active(false);
   const int n = ++door_presses(*world());
   const int mode = selection(*this).mode;
   const int level = selection(*this).level_no;
@@ -120,12 +120,12 @@ void GamePlay::DoorOpen() {
     if (level < kFirstLevel || level > kLastStopLevel) continue;
     const int i = level + flow.index_offset;
     if (n == 1) {
-      at(reg.PassengerPickUp, i)->set_active(true);
-      at(reg.DummyPickUpPassenger, i)->set_active(false);
-      at(reg.DropPoint, i)->set_active(true);
-      if (flow.hides_message) reg.PassengerMessage->set_active(false);
+      at(reg.passenger_pick_up, i)->set_active(true);
+      at(reg.dummy_pick_up_passenger, i)->set_active(false);
+      at(reg.drop_point, i)->set_active(true);
+      if (flow.hides_message) reg.passenger_message->set_active(false);
     } else {
-      alight_at_once(at(reg.PassengerPickUp, i));
+      alight_at_once(at(reg.passenger_pick_up, i));
     }
   }
 
@@ -136,13 +136,13 @@ void GamePlay::DoorOpen() {
     if (press.action == Mode3Press::alight_group)
       alight_at_once(mode3_group(*world(), press.group));
     else
-      start_sequence("PassengerMode3", PassengerMode3());
+      start_sequence("PassengerMode3", passenger_mode3());
   }
 }
 
 // The level and the count are read afresh at each row, so a press made while an earlier
 // row runs can let a later row of the same run follow.
-Sequence GamePlay::PassengerMode3() {
+Sequence GamePlay::passenger_mode3() {
   for (const Mode3Row& row : mode3_rows()) {
     if (selection(*this).level_no != row.level || door_presses(*world()) != row.press) continue;
     for (const DoorStep& step : row.steps) {
@@ -153,7 +153,7 @@ Sequence GamePlay::PassengerMode3() {
             if (k > 0) co_await wait(kBetweenPassengers);
             board_passenger(passenger(group, k));
           }
-          registry(*world()).PassengerMessage->set_active(false);
+          registry(*world()).passenger_message->set_active(false);
           break;
         }
         case DoorStep::alight_in_turn:
@@ -169,10 +169,10 @@ Sequence GamePlay::PassengerMode3() {
           open_door(*world());
           break;
         case DoorStep::hide_door_button:
-          DoorButton->set_active(false);
+          door_button->set_active(false);
           break;
         case DoorStep::hide_message:
-          registry(*world()).PassengerMessage->set_active(false);
+          registry(*world()).passenger_message->set_active(false);
           break;
         case DoorStep::show:
           (registry(*world()).*step.target)->set_active(true);

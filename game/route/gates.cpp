@@ -25,9 +25,9 @@ Sequence DoorScript::open(Ref<Object> other) {
   if (!other->compare_tag(kPlayerTag)) co_return;
   play_state(object(), "CityDoorOpen");
   if (!door_shows_turn_hint(selection(*this))) co_return;
-  require_instance<PlayerCollisionControl>(*world()).TurnLeft->set_active(true);
+  require_instance<PlayerCollisionControl>(*world()).turn_left->set_active(true);
   co_await wait(kTurnHintSeconds);
-  require_instance<PlayerCollisionControl>(*world()).TurnLeft->set_active(false);
+  require_instance<PlayerCollisionControl>(*world()).turn_left->set_active(false);
 }
 
 // A collider gone before the next frame is a fault of this sequence alone.
@@ -38,7 +38,7 @@ Sequence DoorScript::close(Ref<Object> other) {
 
 void AnimationControl::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag(kPlayerTag)) return;
-  barrierUp->play();
+  barrier_up->play();
   play_state(object().child(0), "Salute");
   play_state(object().child(1), "GateUp");
 }
@@ -52,7 +52,7 @@ void AnimationControl::on_trigger_exit(Collider& other) {
 namespace {
 const Registration<DoorScript> door_reg("DoorScript", [](TypeBuilder<DoorScript>&) {});
 const Registration<AnimationControl> gate_reg("AnimationControl", [](TypeBuilder<AnimationControl>& t) {
-  t.field("barrierUp", &AnimationControl::barrierUp);
+  t.field("barrierUp", &AnimationControl::barrier_up);
 });
 }  // namespace
 

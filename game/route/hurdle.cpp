@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/level/timer_test.h"
+#include "game/level/level_timer.h"
 
 namespace br {
 
@@ -17,21 +17,21 @@ void Hurdle::on_collision_enter(Collider& other) { start_sequence("OnCollisionEn
 // The counter is not bounded below: a hit at 0 or less still counts and fails again.
 Sequence Hurdle::hit(Ref<Object> other) {
   if (!other->compare_tag("Player")) co_return;
-  HurdleClip->play();
-  DriveCarefullyText->set_active(true);
-  require_instance<TimerTest>(*world()).hitCounter -= 1;
+  hurdle_clip->play();
+  drive_carefully_text->set_active(true);
+  require_instance<LevelTimer>(*world()).hit_counter -= 1;
   co_await wait(1);
-  DriveCarefullyText->set_active(false);
-  if (require_instance<TimerTest>(*world()).hitCounter > 0) co_return;
-  require_instance<GamePlay>(*world()).ControlBtns->set_active(false);
+  drive_carefully_text->set_active(false);
+  if (require_instance<LevelTimer>(*world()).hit_counter > 0) co_return;
+  require_instance<GamePlay>(*world()).control_btns->set_active(false);
   object().set_active(false);
-  require_instance<GamePlay>(*world()).LevelFail();
+  require_instance<GamePlay>(*world()).level_fail();
 }
 
 namespace {
 const Registration<Hurdle> reg("Hurdle", [](TypeBuilder<Hurdle>& t) {
-  t.field("DriveCarefullyText", &Hurdle::DriveCarefullyText)
-      .field("HurdleClip", &Hurdle::HurdleClip)
+  t.field("DriveCarefullyText", &Hurdle::drive_carefully_text)
+      .field("HurdleClip", &Hurdle::hurdle_clip)
       .instance_field("Instance");
 });
 }  // namespace

@@ -17,20 +17,20 @@ constexpr float kIndoorViewDistance = 600;
 void PlayerCollisionControl::start() {
   world()->state<Ref<PlayerCollisionControl>>() = this;
   if (selection(*this).mode == 2) {
-    CountImage->set_active(true);
+    count_image->set_active(true);
     chase_view_camera(*world()).far_clip = kIndoorViewDistance;
   }
   if (selection(*this).mode == 3 && selection(*this).level_no == 9) fill_bar(*world()).set_active(true);
 }
 
-Rigidbody& player_body(World& w) { return require_component<Rigidbody>(*require_instance<PlayerCollisionControl>(w).Player); }
+Rigidbody& player_body(World& w) { return require_component<Rigidbody>(*require_instance<PlayerCollisionControl>(w).player); }
 
 VehicleController& player_controller(World& w) {
-  return require_component<VehicleController>(*require_instance<PlayerCollisionControl>(w).Player);
+  return require_component<VehicleController>(*require_instance<PlayerCollisionControl>(w).player);
 }
 
 Object& fill_bar(World& w) {
-  Object* bar = require_instance<PlayerCollisionControl>(w).ImageFill->object().parent();
+  Object* bar = require_instance<PlayerCollisionControl>(w).image_fill->object().parent();
   if (!bar) throw_fault("ImageFill has no parent object to show as the bar");
   return *bar;
 }
@@ -39,53 +39,53 @@ namespace {
 using P = PlayerCollisionControl;
 const Registration<P> reg("PlayerCollisionControl", [](TypeBuilder<P>& t) {
   t.instance_field("Instance");
-  t.field("Player", &P::Player)
-      .field("Door", &P::Door)
-      .field("CoinParticles", &P::CoinParticles)
-      .field("PassengerCam", &P::PassengerCam)
-      .field("PassengerPickUp", &P::PassengerPickUp)
-      .field("DummyPickUpPassenger", &P::DummyPickUpPassenger)
-      .field("DropPoint", &P::DropPoint)
-      .field("isDoorPress", &P::isDoorPress)
+  t.field("Player", &P::player)
+      .field("Door", &P::door)
+      .field("CoinParticles", &P::coin_particles)
+      .field("PassengerCam", &P::passenger_cam)
+      .field("PassengerPickUp", &P::passenger_pick_up)
+      .field("DummyPickUpPassenger", &P::dummy_pick_up_passenger)
+      .field("DropPoint", &P::drop_point)
+      .field("isDoorPress", &P::is_door_press)
       .keep<bool>("isEngineButtonPressed")
-      .field("FinishParticles", &P::FinishParticles)
-      .field("BusArrivedMessage", &P::BusArrivedMessage)
-      .field("AskingServicesMessage", &P::AskingServicesMessage)
-      .field("TurnLeft", &P::TurnLeft)
-      .field("TurnRight", &P::TurnRight)
-      .field("AgainPick", &P::AgainPick)
-      .field("PassengerMessage", &P::PassengerMessage)
-      .field("SeatBelt", &P::SeatBelt)
-      .field("Rain", &P::Rain)
-      .field("ThunderMusic", &P::ThunderMusic)
-      .field("Passengers2", &P::Passengers2)
-      .field("DummyPassenger2", &P::DummyPassenger2)
+      .field("FinishParticles", &P::finish_particles)
+      .field("BusArrivedMessage", &P::bus_arrived_message)
+      .field("AskingServicesMessage", &P::asking_services_message)
+      .field("TurnLeft", &P::turn_left)
+      .field("TurnRight", &P::turn_right)
+      .field("AgainPick", &P::again_pick)
+      .field("PassengerMessage", &P::passenger_message)
+      .field("SeatBelt", &P::seat_belt)
+      .field("Rain", &P::rain)
+      .field("ThunderMusic", &P::thunder_music)
+      .field("Passengers2", &P::passengers2)
+      .field("DummyPassenger2", &P::dummy_passenger2)
       .keep<Ref<Object>>("RearCamera")
       .keep<Ref<Object>>("CameraBG")
-      .field("FinishCamera", &P::FinishCamera)
-      .field("DoorLaser", &P::DoorLaser)
-      .field("CountImage", &P::CountImage)
-      .field("Clapping_DummyPassengers", &P::Clapping_DummyPassengers)
-      .field("Check_PointEffect", &P::Check_PointEffect)
-      .field("Mode3_Passengers", &P::Mode3_Passengers)
-      .field("PickUp2", &P::PickUp2)
-      .field("Passenger2", &P::Passenger2)
-      .field("Drop_Pointlevel5", &P::Drop_Pointlevel5)
-      .field("Drop_Pointlevel6", &P::Drop_Pointlevel6)
-      .field("Drop_Pointlevel7", &P::Drop_Pointlevel7)
-      .field("Wheel_Colliders", &P::Wheel_Colliders)
-      .field("Bus_COM", &P::Bus_COM)
-      .field("AccidentMsg", &P::AccidentMsg)
+      .field("FinishCamera", &P::finish_camera)
+      .field("DoorLaser", &P::door_laser)
+      .field("CountImage", &P::count_image)
+      .field("Clapping_DummyPassengers", &P::clapping_dummy_passengers)
+      .field("Check_PointEffect", &P::check_point_effect)
+      .field("Mode3_Passengers", &P::mode3_passengers)
+      .field("PickUp2", &P::pick_up2)
+      .field("Passenger2", &P::passenger2)
+      .field("Drop_Pointlevel5", &P::drop_point_level5)
+      .field("Drop_Pointlevel6", &P::drop_point_level6)
+      .field("Drop_Pointlevel7", &P::drop_point_level7)
+      .field("Wheel_Colliders", &P::wheel_colliders)
+      .field("Bus_COM", &P::bus_com)
+      .field("AccidentMsg", &P::accident_msg)
       .keep<Ref<Object>>("Accident_Camera")
-      .field("AccidentSmoke", &P::AccidentSmoke)
-      .field("AttachedBus", &P::AttachedBus)
-      .field("FinalCutScene", &P::FinalCutScene)
-      .field("ImageFill", &P::ImageFill)
-      .field("PickUp2_10", &P::PickUp2_10)
-      .field("Passsenger2_10", &P::Passsenger2_10)
-      .field("DropPointlevel10", &P::DropPointlevel10)
-      .field("RL_ColliderRadius", &P::RL_ColliderRadius)
-      .field("RR_ColliderRadius", &P::RR_ColliderRadius);
+      .field("AccidentSmoke", &P::accident_smoke)
+      .field("AttachedBus", &P::attached_bus)
+      .field("FinalCutScene", &P::final_cut_scene)
+      .field("ImageFill", &P::image_fill)
+      .field("PickUp2_10", &P::pick_up2_10)
+      .field("Passsenger2_10", &P::passenger2_10)
+      .field("DropPointlevel10", &P::drop_point_level10)
+      .field("RL_ColliderRadius", &P::rl_collider_radius)
+      .field("RR_ColliderRadius", &P::rr_collider_radius);
 });
 }  // namespace
 

@@ -19,61 +19,61 @@ class PlayerCollisionControl : public Script {
  public:
 
   // The vehicle and its door
-  Ref<Object> Player;
-  Ref<Object> Door;  // animation state "Open" at stops
-  Ref<Object> CoinParticles;  // template
-  Ref<Object> PassengerCam;
+  Ref<Object> player;
+  Ref<Object> door;  // animation state "Open" at stops
+  Ref<Object> coin_particles;  // template
+  Ref<Object> passenger_cam;
 
   // Stops, by stop index: level L - 1 in mode 1, L + 9 in mode 2
-  std::vector<Ref<Object>> PassengerPickUp;
-  std::vector<Ref<Object>> DummyPickUpPassenger;
-  std::vector<Ref<Object>> DropPoint;
-  bool isDoorPress = false;
-  Ref<Object> FinishParticles;
-  Ref<AudioSource> BusArrivedMessage;
-  Ref<AudioSource> AskingServicesMessage;
+  std::vector<Ref<Object>> passenger_pick_up;
+  std::vector<Ref<Object>> dummy_pick_up_passenger;
+  std::vector<Ref<Object>> drop_point;
+  bool is_door_press = false;
+  Ref<Object> finish_particles;
+  Ref<AudioSource> bus_arrived_message;
+  Ref<AudioSource> asking_services_message;
 
   // Hints and messages
-  Ref<Object> TurnLeft;
-  Ref<Object> TurnRight;
-  Ref<Object> AgainPick;
-  Ref<Object> PassengerMessage;
-  Ref<Object> SeatBelt;
-  Ref<Object> Rain;
-  Ref<AudioSource> ThunderMusic;
+  Ref<Object> turn_left;
+  Ref<Object> turn_right;
+  Ref<Object> again_pick;
+  Ref<Object> passenger_message;
+  Ref<Object> seat_belt;
+  Ref<Object> rain;
+  Ref<AudioSource> thunder_music;
 
   // "Passenger" stops of levels 5 and 6
-  std::vector<Ref<Object>> Passengers2;
-  std::vector<Ref<Object>> DummyPassenger2;
-  Ref<Object> FinishCamera;
-  std::vector<Ref<Object>> DoorLaser;
-  Ref<Object> CountImage;  // shown only in mode 2
-  std::vector<Ref<Object>> Clapping_DummyPassengers;
-  Ref<Object> Check_PointEffect;  // template
+  std::vector<Ref<Object>> passengers2;
+  std::vector<Ref<Object>> dummy_passenger2;
+  Ref<Object> finish_camera;
+  std::vector<Ref<Object>> door_laser;
+  Ref<Object> count_image;  // shown only in mode 2
+  std::vector<Ref<Object>> clapping_dummy_passengers;
+  Ref<Object> check_point_effect;  // template
 
   // Mode 3
-  std::vector<Ref<Object>> Mode3_Passengers;
-  Ref<Object> PickUp2;
-  Ref<Object> Passenger2;
-  Ref<Object> Drop_Pointlevel5;
-  Ref<Object> Drop_Pointlevel6;
-  Ref<Object> Drop_Pointlevel7;
+  std::vector<Ref<Object>> mode3_passengers;
+  Ref<Object> pick_up2;
+  Ref<Object> passenger2;
+  Ref<Object> drop_point_level5;
+  Ref<Object> drop_point_level6;
+  Ref<Object> drop_point_level7;
 
   // Accident
-  std::vector<Ref<Object>> Wheel_Colliders;
-  Ref<Object> Bus_COM;
-  Ref<Object> AccidentMsg;
-  Ref<Object> AccidentSmoke;
-  Ref<Object> AttachedBus;
-  Ref<Object> FinalCutScene;
+  std::vector<Ref<Object>> wheel_colliders;
+  Ref<Object> bus_com;
+  Ref<Object> accident_msg;
+  Ref<Object> accident_smoke;
+  Ref<Object> attached_bus;
+  Ref<Object> final_cut_scene;
 
   // Draining bar of mode 3 level 9: its parent object is the bar shown and hidden
-  Ref<Image> ImageFill;
-  Ref<Object> PickUp2_10;
-  Ref<Object> Passsenger2_10;
-  Ref<Object> DropPointlevel10;
-  Ref<Object> RL_ColliderRadius;
-  Ref<Object> RR_ColliderRadius;
+  Ref<Image> image_fill;
+  Ref<Object> pick_up2_10;
+  Ref<Object> passenger2_10;
+  Ref<Object> drop_point_level10;
+  Ref<Object> rl_collider_radius;
+  Ref<Object> rr_collider_radius;
 
   void start() override;
 

@@ -16,16 +16,16 @@ void hold_vehicle(World& w) { player_body(w).set_kinematic(true); }
 void release_vehicle(World& w) { player_body(w).set_kinematic(false); }
 
 void place_vehicle(World& w, const Object& pose) {
-  Object& player = *require_instance<PlayerCollisionControl>(w).Player;
+  Object& player = *require_instance<PlayerCollisionControl>(w).player;
   player.set_position(pose.position());
   player.set_rotation(pose.rotation());
 }
 
-void play_door_open(World& w) { play_state(*require_instance<PlayerCollisionControl>(w).Door, "Open"); }
+void play_door_open(World& w) { play_state(*require_instance<PlayerCollisionControl>(w).door, "Open"); }
 
 void open_door(World& w) {
   play_door_open(w);
-  require_instance<GamePlay>(w).DoorMusic->play();
+  require_instance<GamePlay>(w).door_music->play();
 }
 
 void disable_dashboard(const World& world) {

@@ -79,10 +79,10 @@ Ref<Object> child(const Ref<Object>& marker, int i) { return &marker->child(stat
 
 // The finish view after the dashboard is switched off.
 void finish_view_rest(P& self) {
-  game(self).DriveCamera->set_active(false);
-  self.FinishCamera->set_active(true);
-  self.FinishParticles->set_active(true);
-  game(self).ControlBtns->set_active(false);
+  game(self).drive_camera->set_active(false);
+  self.finish_camera->set_active(true);
+  self.finish_particles->set_active(true);
+  game(self).control_btns->set_active(false);
   hold_vehicle(*self.world());
 }
 
@@ -96,40 +96,40 @@ Sequence mode2_finish(P& self, Ref<Object> marker) {
   for (int i = 0; i < 4; ++i) child(marker, i)->set_active(false);
   finish_view_rest(self);
   co_await wait(kFinishSeconds);
-  game(self).LevelComplete();  // the finish camera stays on behind the panel
+  game(self).level_complete();  // the finish camera stays on behind the panel
 }
 
 Sequence repair_finish(P& self, Ref<Object> marker) {
   disable_dashboard(*self.world());
-  self.FinalCutScene->set_active(true);
-  game(self).DriveCamera->set_active(false);
-  game(self).ControlBtns->set_active(false);
+  self.final_cut_scene->set_active(true);
+  game(self).drive_camera->set_active(false);
+  game(self).control_btns->set_active(false);
   hold_vehicle(*self.world());
   place_vehicle(*self.world(), *child(marker, 0));
-  game(self).RepairingMsg->set_active(true);
-  game(self).BlackImage->set_active(true);
+  game(self).repairing_msg->set_active(true);
+  game(self).black_image->set_active(true);
   co_await wait(2);
-  game(self).BlackImage->set_active(false);
+  game(self).black_image->set_active(false);
   co_await wait(kFinishSeconds);
-  game(self).RepairingMsg->set_active(false);
-  self.FinalCutScene->set_active(false);
-  game(self).DriveCamera->set_active(true);
-  game(self).LevelComplete();
+  game(self).repairing_msg->set_active(false);
+  self.final_cut_scene->set_active(false);
+  game(self).drive_camera->set_active(true);
+  game(self).level_complete();
 }
 
 Sequence mode3_finish_sequence(P& self, Ref<Object> marker, const Mode3Finish& f) {
   if (f.hides_child1) child(marker, 1)->set_active(false);
   if (f.clapping != kNone) {
-    const Ref<Object> bystanders = at(self.Clapping_DummyPassengers, f.clapping);
+    const Ref<Object> bystanders = at(self.clapping_dummy_passengers, f.clapping);
     for (int i = 0; i < 4; ++i) play_state(*child(bystanders, i), "Clapping");
   }
-  if (f.final_message) game(self).Final_Message->set_active(true);
+  if (f.final_message) game(self).final_message->set_active(true);
   finish_view(self);
   place_vehicle(*self.world(), *child(marker, 0));
   co_await wait(kFinishSeconds);
-  if (f.final_message) game(self).Final_Message->set_active(false);
-  self.FinishCamera->set_active(false);
-  game(self).LevelComplete();
+  if (f.final_message) game(self).final_message->set_active(false);
+  self.finish_camera->set_active(false);
+  game(self).level_complete();
 }
 }  // namespace
 
@@ -137,10 +137,10 @@ Sequence mode3_finish_sequence(P& self, Ref<Object> marker, const Mode3Finish& f
 Sequence mid_cut_scene(P& self, Ref<Object> marker) {
   require_component<BoxCollider>(*marker).set_enabled(false);
   hold_vehicle(*self.world());
-  game(self).ControlBtns->set_active(false);
-  game(self).BlackImage->set_active(true);
+  game(self).control_btns->set_active(false);
+  game(self).black_image->set_active(true);
   co_await wait(kBlackCover);
-  game(self).BlackImage->set_active(false);
+  game(self).black_image->set_active(false);
   chase_view_camera(*self.world()).set_enabled(false);
   const Ref<Object> content = child(marker, 0);
   content->set_active(true);
@@ -149,7 +149,7 @@ Sequence mid_cut_scene(P& self, Ref<Object> marker) {
   if (const MidScene* scene = mid_scene(selection(self).level_no); scene && (mode == 1 || mode == 3)) {
     const SceneMessage& m = mode == 1 ? scene->mode1 : scene->mode3;
     if (m.entry != kNone) {
-      const Ref<Object> message = at(game(self).Mode1_Messages, m.entry);
+      const Ref<Object> message = at(game(self).mode1_messages, m.entry);
       message->set_active(true);
       const bool door_scene = mode == 1 && scene->mode1_door_scene;
       if (door_scene) {
@@ -164,12 +164,12 @@ Sequence mid_cut_scene(P& self, Ref<Object> marker) {
     }
   }
 
-  game(self).BlackImage->set_active(true);
+  game(self).black_image->set_active(true);
   co_await wait(kBlackCover);
-  game(self).BlackImage->set_active(false);
+  game(self).black_image->set_active(false);
   content->set_active(false);
   chase_view_camera(*self.world()).set_enabled(true);
-  game(self).ControlBtns->set_active(true);
+  game(self).control_btns->set_active(true);
   release_vehicle(*self.world());
 }
 

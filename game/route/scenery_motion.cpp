@@ -21,10 +21,10 @@ void CameraRotateAround::on_awake() { world()->state<Ref<CameraRotateAround>>() 
 // Turns about the vertical through the centre: the object moves on the circle and turns
 // with it, keeping its facing relative to the centre.
 void CameraRotateAround::update() {
-  if (!CheckForRotate) return;
+  if (!check_for_rotate) return;
   const Quat turn = Quat::axis_angle(kUp, speed * world()->time().delta);
-  const Vec3 centre = Player->position();
-  Object& o = *RotateCamera;
+  const Vec3 centre = player->position();
+  Object& o = *rotate_camera;
   o.set_position(centre + turn.rotate(o.position() - centre));
   o.set_rotation(turn * o.rotation());
 }
@@ -46,9 +46,9 @@ const Registration<MovingTextures> textures_reg("MovingTextures", [](TypeBuilder
 });
 const Registration<CameraRotateAround> circle_reg("CameraRotateAround", [](TypeBuilder<CameraRotateAround>& t) {
   t.instance_field("instance")
-      .field("RotateCamera", &CameraRotateAround::RotateCamera)
-      .field("Player", &CameraRotateAround::Player)
-      .field("CheckForRotate", &CameraRotateAround::CheckForRotate)
+      .field("RotateCamera", &CameraRotateAround::rotate_camera)
+      .field("Player", &CameraRotateAround::player)
+      .field("CheckForRotate", &CameraRotateAround::check_for_rotate)
       .field("speed", &CameraRotateAround::speed);
 });
 const Registration<ObjectRotation> spin_reg("ObjectRotation", [](TypeBuilder<ObjectRotation>& t) {

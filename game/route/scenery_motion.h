@@ -16,9 +16,9 @@ class MovingTextures : public Script {
 
 class CameraRotateAround : public Script {
  public:
-  Ref<Object> RotateCamera;
-  Ref<Object> Player;  // the centre of the circle
-  bool CheckForRotate = false;
+  Ref<Object> rotate_camera;
+  Ref<Object> player;  // the centre of the circle
+  bool check_for_rotate = false;
   float speed = 40;  // degrees per second
 
   void on_awake() override;

@@ -22,10 +22,10 @@ struct Mode3Pickup {
   Ref<Object> P::*second;  // nullptr: none
 };
 constexpr Mode3Pickup kMode3Pickups[] = {
-    {5, &P::PickUp2, &P::Passenger2},
-    {6, &P::Drop_Pointlevel6, nullptr},
-    {7, &P::Drop_Pointlevel7, nullptr},
-    {10, &P::PickUp2_10, &P::Passsenger2_10},
+    {5, &P::pick_up2, &P::passenger2},
+    {6, &P::drop_point_level6, nullptr},
+    {7, &P::drop_point_level7, nullptr},
+    {10, &P::pick_up2_10, &P::passenger2_10},
 };
 
 // "Passenger" stops of levels 5 and 6, in any mode: entry of Passengers2 and DummyPassenger2.
@@ -44,14 +44,14 @@ void stop_vehicle(World& w) {
 
 Sequence pickup(P& self, Ref<Object> marker) {
   GamePlay& game = require_instance<GamePlay>(self);
-  game.musicVolume = 0;  // the seated passengers bring it back
-  self.BusArrivedMessage->play();
-  self.PassengerCam->set_active(true);
+  game.music_volume = 0;  // the seated passengers bring it back
+  self.bus_arrived_message->play();
+  self.passenger_cam->set_active(true);
   chase_view_camera(*self.world()).set_enabled(false);
-  game.DoorButton->set_active(true);
-  game.ControlDisable();
+  game.door_button->set_active(true);
+  game.control_disable();
   place_vehicle(*self.world(), stop_pose(marker));
-  self.PassengerMessage->set_active(true);
+  self.passenger_message->set_active(true);
   stop_vehicle(*self.world());
   if (selection(self).mode == 3)
     for (const Mode3Pickup& p : kMode3Pickups) {
@@ -67,12 +67,12 @@ Sequence pickup(P& self, Ref<Object> marker) {
 // controls is hidden.
 Sequence drop(P& self, Ref<Object> marker) {
   GamePlay& game = require_instance<GamePlay>(self);
-  game.musicVolume = 0;
-  self.AskingServicesMessage->play();
-  self.PassengerCam->set_active(true);
-  game.ControlBtns->set_active(false);
+  game.music_volume = 0;
+  self.asking_services_message->play();
+  self.passenger_cam->set_active(true);
+  game.control_btns->set_active(false);
   chase_view_camera(*self.world()).set_enabled(false);
-  game.DoorButton->set_active(true);
+  game.door_button->set_active(true);
   place_vehicle(*self.world(), stop_pose(marker));
   marker->set_active(false);
   stop_vehicle(*self.world());
@@ -81,22 +81,22 @@ Sequence drop(P& self, Ref<Object> marker) {
 
 // No door button and no silence: the group shown walks in and its seats release the vehicle.
 Sequence passenger_stop(P& self, Ref<Object> marker) {
-  self.BusArrivedMessage->play();
-  self.PassengerCam->set_active(true);
+  self.bus_arrived_message->play();
+  self.passenger_cam->set_active(true);
   chase_view_camera(*self.world()).set_enabled(false);
-  require_instance<GamePlay>(self).ControlDisable();
+  require_instance<GamePlay>(self).control_disable();
   place_vehicle(*self.world(), stop_pose(marker));
   marker->set_active(false);
-  self.PassengerMessage->set_active(true);
+  self.passenger_message->set_active(true);
   stop_vehicle(*self.world());
   for (const PassengerGroup& g : kPassengerGroups) {
     if (g.level != selection(self).level_no) continue;
-    at(self.DummyPassenger2, g.entry)->set_active(false);
-    at(self.Passengers2, g.entry)->set_active(true);
+    at(self.dummy_passenger2, g.entry)->set_active(false);
+    at(self.passengers2, g.entry)->set_active(true);
   }
   play_door_open(*self.world());
   co_await wait(3);
-  self.PassengerMessage->set_active(false);
+  self.passenger_message->set_active(false);
 }
 
 }  // namespace br::reactions

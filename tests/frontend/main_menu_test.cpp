@@ -32,13 +32,13 @@ TEST_F(Menu, StartResetsTheSelectionAndShowsVehicleOne) {
   EXPECT_EQ(selection(h.world).truck, 0);
   EXPECT_EQ(Platform::target_frame_rate(), 0);
   EXPECT_EQ(h.world.time().scale, 1);
-  EXPECT_TRUE(menu().Music->is_playing());
+  EXPECT_TRUE(menu().music->is_playing());
   EXPECT_EQ(taps(), 1) << "the showroom refresh taps once";
   EXPECT_TRUE(shown(menu().car1));
   EXPECT_FALSE(shown(menu().car2));
-  EXPECT_TRUE(shown(menu().SelectButton));
-  EXPECT_FALSE(shown(menu().BuyButton));
-  EXPECT_EQ(menu().CarCoins->text, "");
+  EXPECT_TRUE(shown(menu().select_button));
+  EXPECT_FALSE(shown(menu().buy_button));
+  EXPECT_EQ(menu().car_coins->text, "");
   EXPECT_FALSE(shown(menu().left));
   EXPECT_TRUE(shown(menu().right));
 }
@@ -57,13 +57,13 @@ TEST_F(Menu, CoinLabelIsTwoSpacesAndTheBalanceFromWakeOnAndEveryFrame) {
   const Case cases[] = {{{}, "  0"}, {{{"coins", 1500}}, "  1500"}};
   for (const auto& c : cases) {
     wake(c.stored);
-    EXPECT_EQ(menu().TotalCoins->text, c.label) << "on wake, before start";
+    EXPECT_EQ(menu().total_coins->text, c.label) << "on wake, before start";
   }
   open();
   h.store().set_int("coins", 777);
-  EXPECT_EQ(menu().TotalCoins->text, "  0");
+  EXPECT_EQ(menu().total_coins->text, "  0");
   h.frames(1);
-  EXPECT_EQ(menu().TotalCoins->text, "  777");
+  EXPECT_EQ(menu().total_coins->text, "  777");
 }
 
 TEST_F(Menu, PanelCommandsTapOnceAndSwitchPanels) {
@@ -73,15 +73,15 @@ TEST_F(Menu, PanelCommandsTapOnceAndSwitchPanels) {
     std::vector<Panel> shows, hides;
   };
   const Case cases[] = {
-      {"MainMenuSelection", "play", {&MainMenu::CarSelecitonPanel}, {&MainMenu::mainMenuPanel}},
-      {"MainMenuSelection", "setting", {&MainMenu::settingPanel}, {&MainMenu::mainMenuPanel}},
-      {"MainMenuSelection", "backfromsetting", {&MainMenu::mainMenuPanel}, {&MainMenu::settingPanel}},
-      {"MainMenuSelection", "backfrommodeselection", {&MainMenu::CarSelecitonPanel}, {&MainMenu::ModeSelectionPanel}},
-      {"MainMenuSelection", "backfromlevel", {&MainMenu::ModeSelectionPanel}, {&MainMenu::levelSelectionPanel}},
-      {"MainMenuSelection", "exit", {&MainMenu::exitPanel}, {&MainMenu::mainMenuPanel}},
-      {"ExitSelection", "no", {&MainMenu::mainMenuPanel}, {&MainMenu::exitPanel}},
-      {"truckSelection", "select", {&MainMenu::ModeSelectionPanel}, {&MainMenu::CarSelecitonPanel}},
-      {"truckSelection", "backfromtruck", {&MainMenu::mainMenuPanel}, {&MainMenu::CarSelecitonPanel}},
+      {"MainMenuSelection", "play", {&MainMenu::car_selection_panel}, {&MainMenu::main_menu_panel}},
+      {"MainMenuSelection", "setting", {&MainMenu::setting_panel}, {&MainMenu::main_menu_panel}},
+      {"MainMenuSelection", "backfromsetting", {&MainMenu::main_menu_panel}, {&MainMenu::setting_panel}},
+      {"MainMenuSelection", "backfrommodeselection", {&MainMenu::car_selection_panel}, {&MainMenu::mode_selection_panel}},
+      {"MainMenuSelection", "backfromlevel", {&MainMenu::mode_selection_panel}, {&MainMenu::level_selection_panel}},
+      {"MainMenuSelection", "exit", {&MainMenu::exit_panel}, {&MainMenu::main_menu_panel}},
+      {"ExitSelection", "no", {&MainMenu::main_menu_panel}, {&MainMenu::exit_panel}},
+      {"truckSelection", "select", {&MainMenu::mode_selection_panel}, {&MainMenu::car_selection_panel}},
+      {"truckSelection", "backfromtruck", {&MainMenu::main_menu_panel}, {&MainMenu::car_selection_panel}},
   };
   open();
   for (const auto& c : cases) {
@@ -98,9 +98,9 @@ TEST_F(Menu, PanelCommandsTapOnceAndSwitchPanels) {
 
 TEST_F(Menu, BackFromLevelHidesAllThreeLevelPages) {
   open();
-  for (auto& page : menu().LevelPanel) page->set_active(true);
+  for (auto& page : menu().level_panel) page->set_active(true);
   call("MainMenuSelection", "backfromlevel");
-  for (auto& page : menu().LevelPanel) EXPECT_FALSE(shown(page));
+  for (auto& page : menu().level_panel) EXPECT_FALSE(shown(page));
 }
 
 TEST_F(Menu, SelectStoresIUnderSelectedTruck) {
@@ -124,10 +124,10 @@ TEST_F(Menu, UnknownCommandsDoNothingAndPlayNothing) {
       {"LevelsSelection", "Level 1"},
   };
   open();
-  const std::vector<Panel> panels = {&MainMenu::mainMenuPanel,  &MainMenu::loadingPanel,
-                                     &MainMenu::levelSelectionPanel, &MainMenu::CarSelecitonPanel,
-                                     &MainMenu::settingPanel,   &MainMenu::exitPanel,
-                                     &MainMenu::ModeSelectionPanel};
+  const std::vector<Panel> panels = {&MainMenu::main_menu_panel,  &MainMenu::loading_panel,
+                                     &MainMenu::level_selection_panel, &MainMenu::car_selection_panel,
+                                     &MainMenu::setting_panel,   &MainMenu::exit_panel,
+                                     &MainMenu::mode_selection_panel};
   auto state = [&] {
     std::vector<bool> s;
     for (Panel p : panels) s.push_back(shown(menu().*p));
@@ -159,13 +159,13 @@ TEST_F(Menu, BackKeyOpensTheExitDialogOnlyFromTheMainMenu) {
     const std::string setup = c.setup;
     if (setup == "settings") call("MainMenuSelection", "setting");
     if (setup == "showroom") call("MainMenuSelection", "play");
-    if (setup == "main menu under a hidden canvas") menu().mainMenuPanel->parent()->set_active(false);
-    const bool main_before = shown(menu().mainMenuPanel);
+    if (setup == "main menu under a hidden canvas") menu().main_menu_panel->parent()->set_active(false);
+    const bool main_before = shown(menu().main_menu_panel);
     const int t = taps();
     h.world.input().back_key = true;
     h.frames(1);
-    EXPECT_EQ(shown(menu().exitPanel), c.opens) << c.setup;
-    EXPECT_EQ(shown(menu().mainMenuPanel), c.opens ? false : main_before) << c.setup;
+    EXPECT_EQ(shown(menu().exit_panel), c.opens) << c.setup;
+    EXPECT_EQ(shown(menu().main_menu_panel), c.opens ? false : main_before) << c.setup;
     EXPECT_EQ(taps(), t) << c.setup << ": no tap sound";
   }
 }
@@ -173,14 +173,14 @@ TEST_F(Menu, BackKeyOpensTheExitDialogOnlyFromTheMainMenu) {
 TEST_F(Menu, BackKeyActsInTheFrameItIsDownOnly) {
   open();
   h.frames(5);
-  EXPECT_FALSE(shown(menu().exitPanel));
+  EXPECT_FALSE(shown(menu().exit_panel));
   h.world.input().back_key = true;
   h.frames(1);
-  EXPECT_TRUE(shown(menu().exitPanel));
+  EXPECT_TRUE(shown(menu().exit_panel));
   call("ExitSelection", "no");
   h.frames(2);
-  EXPECT_TRUE(shown(menu().mainMenuPanel)) << "the press is not repeated";
-  EXPECT_FALSE(shown(menu().exitPanel));
+  EXPECT_TRUE(shown(menu().main_menu_panel)) << "the press is not repeated";
+  EXPECT_FALSE(shown(menu().exit_panel));
 }
 
 TEST_F(Menu, ExitYesTapsAndQuits) {
@@ -220,7 +220,7 @@ TEST_F(Menu, LinksOpenTheirAuthoredAddresses) {
 
 TEST_F(Menu, AMissingPromoLinkIsALoggedFaultNotACrash) {
   open();
-  menu().promoLinks.resize(2);
+  menu().promo_links.resize(2);
   call("PromoLink3");
   EXPECT_TRUE(Log::contains("MainMenu on 'Menu' in PromoLink3: index 2 outside an array of 2"));
 }
@@ -265,9 +265,9 @@ TEST_F(Menu, VolumeOperationsTakeEffectOnTheNextFrameWithoutTapOrStore) {
     open();
     const int t = taps();
     call(c.operation, c.argument);
-    EXPECT_FLOAT_EQ(menu().Music->volume, 1) << c.operation << ": not before the next frame";
+    EXPECT_FLOAT_EQ(menu().music->volume, 1) << c.operation << ": not before the next frame";
     h.frames(1);
-    EXPECT_FLOAT_EQ(menu().Music->volume, c.music) << c.operation;
+    EXPECT_FLOAT_EQ(menu().music->volume, c.music) << c.operation;
     EXPECT_FLOAT_EQ(AudioListener::volume(), c.listener) << c.operation;
     EXPECT_EQ(taps(), t) << c.operation;
     EXPECT_TRUE(h.store().all().empty()) << c.operation;
@@ -283,8 +283,8 @@ TEST_F(Menu, ResetSettingRestoresBothVolumesAndPutsTheMarksOnTheOnChoices) {
   call("Reset_Setting");
   h.frames(1);
   EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
-  EXPECT_FLOAT_EQ(menu().Music->volume, 1);
-  for (Panel pair : {&MainMenu::Sound_Buttons, &MainMenu::Music_Buttons}) {
+  EXPECT_FLOAT_EQ(menu().music->volume, 1);
+  for (Panel pair : {&MainMenu::sound_buttons, &MainMenu::music_buttons}) {
     EXPECT_FALSE((menu().*pair)->child(0).child(0).active_self());
     EXPECT_TRUE((menu().*pair)->child(1).child(0).active_self());
   }
@@ -293,18 +293,18 @@ TEST_F(Menu, ResetSettingRestoresBothVolumesAndPutsTheMarksOnTheOnChoices) {
 TEST_F(Menu, SettingsChangedNoticeShowsForTwoSecondsOfGameTime) {
   open();
   call("SuccesChangedSettingMsg");
-  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  EXPECT_TRUE(shown(menu().setting_changed_msg));
   h.frames(60);
   call("SuccesChangedSettingMsg");  // a second notice does not extend the first
   h.frames(59);
-  EXPECT_TRUE(shown(menu().SettingChangedMsg)) << "one frame before 2 s";
+  EXPECT_TRUE(shown(menu().setting_changed_msg)) << "one frame before 2 s";
   h.frames(1);
-  EXPECT_FALSE(shown(menu().SettingChangedMsg)) << "at 2 s, though the second notice started later";
-  menu().SettingChangedMsg->set_active(true);
+  EXPECT_FALSE(shown(menu().setting_changed_msg)) << "at 2 s, though the second notice started later";
+  menu().setting_changed_msg->set_active(true);
   h.frames(59);
-  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  EXPECT_TRUE(shown(menu().setting_changed_msg));
   h.frames(1);
-  EXPECT_FALSE(shown(menu().SettingChangedMsg)) << "the second hides it 2 s after its own start";
+  EXPECT_FALSE(shown(menu().setting_changed_msg)) << "the second hides it 2 s after its own start";
 }
 
 TEST_F(Menu, SettingsChangedNoticeCountsGameTime) {
@@ -312,16 +312,16 @@ TEST_F(Menu, SettingsChangedNoticeCountsGameTime) {
   call("SuccesChangedSettingMsg");
   h.world.time().scale = 0;
   h.frames(200);
-  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  EXPECT_TRUE(shown(menu().setting_changed_msg));
   h.world.time().scale = 1;
   h.frames(120);
-  EXPECT_FALSE(shown(menu().SettingChangedMsg));
+  EXPECT_FALSE(shown(menu().setting_changed_msg));
 }
 
 TEST_F(Menu, CameraClosesSixPercentPerFrameAndTakesThePoseRotationAtOnce) {
   wake();
-  Object& cam = *menu().myCam;
-  Object& pose1 = *menu().Poses[0];
+  Object& cam = *menu().my_cam;
+  Object& pose1 = *menu().poses[0];
   const Vec3 p0 = cam.position();
   h.frames(1);
   Vec3 expected = p0 + (pose1.position() - p0) * 0.06f;
@@ -332,7 +332,7 @@ TEST_F(Menu, CameraClosesSixPercentPerFrameAndTakesThePoseRotationAtOnce) {
 
   // Not scaled by the frame time: a long frame closes the same share.
   call("CarNumberIncrease");
-  Object& pose2 = *menu().Poses[1];
+  Object& pose2 = *menu().poses[1];
   const Vec3 p1 = cam.position();
   h.frames(1, 0.25);
   expected = p1 + (pose2.position() - p1) * 0.06f;

@@ -45,7 +45,7 @@ class MenuScene : public ::testing::Test {
     h.world.guard(menu(), operation, [&] { call_operation(menu(), *op, argument); });
   }
 
-  int taps() { return menu().BtnTapSound->play_count(); }
+  int taps() { return menu().btn_tap_sound->play_count(); }
   bool shown(const Ref<Object>& o) { return o->active_self(); }
 
   Harness h;

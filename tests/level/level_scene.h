@@ -61,7 +61,7 @@ class LevelScene : public ::testing::Test {
   void play(const std::string& operation, const json& argument = nullptr) { call(game(), operation, argument); }
 
   GamePlay& game() { return require_instance<GamePlay>(h.world); }
-  Object& player() { return *require_instance<PlayerCollisionControl>(h.world).Player; }
+  Object& player() { return *require_instance<PlayerCollisionControl>(h.world).player; }
   bool shown(const std::string& path) { return h.at(path).active_self(); }
   float time_scale() { return h.world.time().scale; }
 

@@ -59,7 +59,7 @@ TEST_F(DoorFlowTest, ModesOneAndTwoShowTheStopsGroupAtTheFirstPressAndLetItAligh
 
     press();
     EXPECT_EQ(door_presses(h.world), 1);
-    EXPECT_TRUE(registry().isDoorPress);
+    EXPECT_TRUE(registry().is_door_press);
     EXPECT_EQ(plays("/DoorbtnSound"), 1);
     EXPECT_FALSE(shown("/Canvas/DoorButton"));
     EXPECT_EQ(state("/Bus/Door"), "Open");

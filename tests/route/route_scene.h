@@ -17,7 +17,7 @@
 #include "engine/render/components.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/level/timer_test.h"
+#include "game/level/level_timer.h"
 #include "game/level/truck_load.h"
 #include "game/route/player_collision_control.h"
 #include "game/state/selection.h"
@@ -114,7 +114,7 @@ class RouteScene : public ::testing::Test {
   Rigidbody& body() { return *bus().get_component<Rigidbody>(); }
   VehicleController& vehicle() { return *bus().get_component<VehicleController>(); }
   Camera& chase_view() { return chase_view_camera(h.world); }
-  int hits_left() { return require_instance<TimerTest>(h.world).hitCounter; }
+  int hits_left() { return require_instance<LevelTimer>(h.world).hit_counter; }
   bool shown(const std::string& path) { return h.at(path).active_self(); }
   std::string state(const std::string& path) { return h.at(path).get_component<Animator>()->state(); }
   int plays(const std::string& path) { return h.at(path).get_component<AudioSource>()->play_count(); }

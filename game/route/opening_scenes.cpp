@@ -1,7 +1,7 @@
 // The opening scenes: mode 1's common frame with its per-level table, mode 3's scenes level
 // by level (the message-and-black-cover ones from a table), and the registration.
 // All waits are game time, so a pause with time scale 0 holds a scene.
-#include "game/route/cut_scene_manager_script.h"
+#include "game/route/opening_scenes.h"
 
 #include <array>
 
@@ -67,27 +67,27 @@ const MessageScene* message_scene(int level) {
 
 GamePlay& game(World& w) { return require_instance<GamePlay>(w); }
 PlayerCollisionControl& registry(World& w) { return require_instance<PlayerCollisionControl>(w); }
-Ref<Object> message(World& w, int entry) { return at(game(w).Mode1_Messages, entry); }
+Ref<Object> message(World& w, int entry) { return at(game(w).mode1_messages, entry); }
 void chase_view(World& w, bool on) { chase_view_camera(w).set_enabled(on); }
 
 void hide_controls(World& w) {
-  game(w).EngineButton->set_active(false);
-  game(w).ControlBtns->set_active(false);
+  game(w).engine_button->set_active(false);
+  game(w).control_btns->set_active(false);
 }
 
-void open_objective_panel(World& w) { game(w).ObjectivePanel->set_active(true); }
+void open_objective_panel(World& w) { game(w).objective_panel->set_active(true); }
 }  // namespace
 
-void CutSceneManagerScript::start() {
-  if (selection(*this).mode == 1) start_sequence("CutScene_Mode1", CutScene_Mode1());
-  if (selection(*this).mode == 3) start_sequence("CutScenesForMode_3", CutScenesForMode_3());
+void OpeningScenes::start() {
+  if (selection(*this).mode == 1) start_sequence("CutScene_Mode1", mode1_scene());
+  if (selection(*this).mode == 3) start_sequence("CutScenesForMode_3", mode3_scene());
 }
 
-Object& CutSceneManagerScript::set(int index) const { return object().child(static_cast<std::size_t>(index)); }
+Object& OpeningScenes::set(int index) const { return object().child(static_cast<std::size_t>(index)); }
 
 // The objective panel opens the scene's length plus 3 seconds after the start; the chase
 // view is back 1 second before the black cover lifts.
-Sequence CutSceneManagerScript::CutScene_Mode1() {
+Sequence OpeningScenes::mode1_scene() {
   World& w = *world();
   co_await wait(1);
   chase_view(w, false);
@@ -98,19 +98,19 @@ Sequence CutSceneManagerScript::CutScene_Mode1() {
     if (shown) shown->set_active(true);
     co_await wait(scene.length);
     if (shown) shown->set_active(false);
-    game(w).BlackImage->set_active(true);
+    game(w).black_image->set_active(true);
     co_await wait(1);
     set(0).set_active(false);
     if (scene.far_clip > 0) chase_view_camera(w).far_clip = scene.far_clip;
   }
   chase_view(w, true);
   co_await wait(1);
-  game(w).BlackImage->set_active(false);
+  game(w).black_image->set_active(false);
   open_objective_panel(w);
 }
 
 // A level without a scene never opens the objective panel from here.
-Sequence CutSceneManagerScript::CutScenesForMode_3() {
+Sequence OpeningScenes::mode3_scene() {
   World& w = *world();
   co_await wait(1);
   const int level = selection(w).level_no;
@@ -118,78 +118,78 @@ Sequence CutSceneManagerScript::CutScenesForMode_3() {
     case 1:
       hide_controls(w);
       chase_view(w, false);
-      game(w).Visit_Message->set_active(true);
+      game(w).visit_message->set_active(true);
       co_await wait(10);
       set(0).set_active(false);
       set(1).set_active(false);
-      game(w).Visit_Message->set_active(false);
+      game(w).visit_message->set_active(false);
       chase_view(w, true);
       open_objective_panel(w);
       co_return;
     case 2:
       hide_controls(w);
       chase_view(w, false);
-      game(w).Waiting_Message->set_active(true);
+      game(w).waiting_message->set_active(true);
       co_await wait(1);
       open_door(w);
       co_await wait(12);
-      game(w).ControlBtns->set_active(false);
+      game(w).control_btns->set_active(false);
       open_objective_panel(w);
       set(0).set_active(false);
-      game(w).Waiting_Message->set_active(false);
+      game(w).waiting_message->set_active(false);
       chase_view(w, true);
       co_return;
     case 4: {
       hide_controls(w);
       chase_view(w, false);
-      game(w).Waiting_Message->set_active(true);
+      game(w).waiting_message->set_active(true);
       co_await wait(1);
       open_door(w);
       // Five passengers board 2 seconds apart; the scene ends 5 seconds after the last.
-      const Ref<Object> group = at(registry(w).Mode3_Passengers, 1);
+      const Ref<Object> group = at(registry(w).mode3_passengers, 1);
       constexpr int kBoarding = 5;
       for (int k = 0; k < kBoarding; ++k) {
         board_passenger(group->child(static_cast<std::size_t>(k)));
         co_await wait(k + 1 < kBoarding ? 2 : 5);
       }
       set(0).set_active(false);
-      game(w).Waiting_Message->set_active(false);
+      game(w).waiting_message->set_active(false);
       chase_view(w, true);
       open_objective_panel(w);
       co_return;
     }
     case 7:
       chase_view(w, false);
-      game(w).ControlBtns->set_active(false);
+      game(w).control_btns->set_active(false);
       co_await wait(8);
       set(0).set_active(false);
       chase_view(w, true);
-      game(w).EngineButton->set_active(true);
+      game(w).engine_button->set_active(true);
       open_objective_panel(w);
       co_return;
     case 8:
       // The attached bus's settings stay after the scene.
-      game(w).BlackImage->set_active(true);
+      game(w).black_image->set_active(true);
       co_await wait(1);
-      game(w).BlackImage->set_active(false);
-      require_component<WheelCollider>(*registry(w).RL_ColliderRadius).set_radius(0.7f);
-      require_component<WheelCollider>(*registry(w).RR_ColliderRadius).set_radius(0.7f);
+      game(w).black_image->set_active(false);
+      require_component<WheelCollider>(*registry(w).rl_collider_radius).set_radius(0.7f);
+      require_component<WheelCollider>(*registry(w).rr_collider_radius).set_radius(0.7f);
       player_controller(w).set_max_speed(90);
-      game(w).SpeedMeter->set_active(false);
-      registry(w).AttachedBus->set_active(true);
+      game(w).speed_meter->set_active(false);
+      registry(w).attached_bus->set_active(true);
       hold_vehicle(w);
       chase_view(w, false);
-      game(w).ControlBtns->set_active(false);
+      game(w).control_btns->set_active(false);
       co_await wait(5);
-      game(w).BlackImage->set_active(true);
+      game(w).black_image->set_active(true);
       co_await wait(2);
-      game(w).BlackImage->set_active(false);
+      game(w).black_image->set_active(false);
       set(0).set_active(false);
       set(1).set_active(true);
       co_await wait(5);
       set(1).set_active(false);
       chase_view(w, true);
-      game(w).EngineButton->set_active(true);
+      game(w).engine_button->set_active(true);
       open_objective_panel(w);
       co_return;
     default:
@@ -202,18 +202,18 @@ Sequence CutSceneManagerScript::CutScenesForMode_3() {
   message(w, scene->first)->set_active(true);
   co_await wait(scene->first_length);
   message(w, scene->first)->set_active(false);
-  game(w).BlackImage->set_active(true);
+  game(w).black_image->set_active(true);
   co_await wait(kBlackCover);
-  game(w).BlackImage->set_active(false);
+  game(w).black_image->set_active(false);
   set(0).set_active(false);
   if (scene->second != kNone) {
     set(1).set_active(true);
     message(w, scene->second)->set_active(true);
     co_await wait(scene->second_length);
     message(w, scene->second)->set_active(false);
-    game(w).BlackImage->set_active(true);
+    game(w).black_image->set_active(true);
     co_await wait(kBlackCover);
-    game(w).BlackImage->set_active(false);
+    game(w).black_image->set_active(false);
     set(1).set_active(false);
   }
   chase_view(w, true);
@@ -221,7 +221,7 @@ Sequence CutSceneManagerScript::CutScenesForMode_3() {
 }
 
 namespace {
-const Registration<CutSceneManagerScript> reg("CutSceneManagerScript", [](TypeBuilder<CutSceneManagerScript>&) {});
+const Registration<OpeningScenes> reg("CutSceneManagerScript", [](TypeBuilder<OpeningScenes>&) {});
 }  // namespace
 
 }  // namespace br

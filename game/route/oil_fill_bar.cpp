@@ -1,5 +1,5 @@
 // The bar's drain and registration.
-#include "game/route/oil_fill_bar_script.h"
+#include "game/route/oil_fill_bar.h"
 #include "engine/core/require.h"
 
 #include "engine/scene/registry.h"
@@ -11,14 +11,14 @@ namespace br {
 
 // An empty bar fails the level again on every frame it stays shown; the failure only
 // re-applies the same end state.
-void OilFill_BarScript::update() {
-  Image& fill = *require_instance<PlayerCollisionControl>(*world()).ImageFill;
+void OilFillBar::update() {
+  Image& fill = *require_instance<PlayerCollisionControl>(*world()).image_fill;
   fill.set_fill_amount(fill.fill_amount() - kDrainPerFrame);
-  if (fill.fill_amount() == 0) require_instance<GamePlay>(*world()).LevelFail();
+  if (fill.fill_amount() == 0) require_instance<GamePlay>(*world()).level_fail();
 }
 
 namespace {
-const Registration<OilFill_BarScript> reg("OilFill_BarScript", [](TypeBuilder<OilFill_BarScript>&) {});
+const Registration<OilFillBar> reg("OilFill_BarScript", [](TypeBuilder<OilFillBar>&) {});
 }  // namespace
 
 }  // namespace br

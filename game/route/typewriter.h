@@ -1,4 +1,4 @@
-// TextTypeWritter: types `m_text` out on the text label of its own object, one character
+// Typewriter: types `m_text` out on the text label of its own object, one character
 // per `m_characterInterval` seconds of game time. Depends on engine/ui's Text.
 #pragma once
 #include <string>
@@ -8,25 +8,25 @@
 
 namespace br {
 
-class TextTypeWritter : public Script {
+class Typewriter : public Script {
  public:
   // A new text does not restart the typing: it goes on from the length already typed.
-  std::string m_text;
-  float m_characterInterval = 0.05f;
+  std::string text;
+  float character_interval = 0.05f;
   // Published on wake, before the objective panel's start hands it its text.
 
   void on_awake() override;
   void start() override;
   void update() override;
 
-  const std::string& partial_text() const { return m_partialText; }
-  float cumulative_delta_time() const { return m_cumulativeDeltaTime; }
-  Ref<Text> label() const { return m_label; }
+  const std::string& partial_text() const { return typed_; }
+  float cumulative_delta_time() const { return elapsed_; }
+  Ref<Text> label() const { return label_; }
 
  private:
-  std::string m_partialText;
-  float m_cumulativeDeltaTime = 0;
-  Ref<Text> m_label;
+  std::string typed_;
+  float elapsed_ = 0;
+  Ref<Text> label_;
 };
 
 }  // namespace br

@@ -1,6 +1,6 @@
-// The level countdown, its labels and the time-out, and TimerTest's registration.
+// The level countdown, its labels and the time-out, and LevelTimer's registration.
 // Depends on GamePlay for the failure and on the current selection for the level.
-#include "game/level/timer_test.h"
+#include "game/level/level_timer.h"
 #include "engine/core/require.h"
 
 #include <array>
@@ -41,59 +41,59 @@ std::string two_digits(float v) {
 }
 }  // namespace
 
-void TimerTest::on_awake() { world()->state<Ref<TimerTest>>() = this; }
+void LevelTimer::on_awake() { world()->state<Ref<LevelTimer>>() = this; }
 
-void TimerTest::start() {
-  LevelsTimer();
-  str = levelTime->text;
+void LevelTimer::start() {
+  levels_timer();
+  str = level_time->text;
   // A limit that does not read as a number is logged and the level runs without a time-out;
   // the hit counter and the labels below still start as for every level.
-  isTimer = world()->guard(*this, "Start", [&] { timer = static_cast<float>(parse_limit(str)); });
-  hitCounter = 3;
-  levelNo->text = " " + std::to_string(selection(*this).level_no);
+  is_timer = world()->guard(*this, "Start", [&] { timer = static_cast<float>(parse_limit(str)); });
+  hit_counter = 3;
+  level_no->text = " " + std::to_string(selection(*this).level_no);
   levelcoin = 0;
   levelcointext->text = " " + std::to_string(levelcoin);
 }
 
-void TimerTest::LevelsTimer() {
+void LevelTimer::levels_timer() {
   const int level = selection(*this).level_no;
-  if (level >= 1 && level <= static_cast<int>(kLimits.size())) levelTime->text = kLimits[level - 1];
+  if (level >= 1 && level <= static_cast<int>(kLimits.size())) level_time->text = kLimits[level - 1];
 }
 
-void TimerTest::update() {
+void LevelTimer::update() {
   timer -= world()->time().delta;
-  timerMinuts = std::floor(timer / 60);
-  timerSeconds = std::floor(std::fmod(timer, 60.0f));
-  levelTime->text = two_digits(timerMinuts) + ":" + two_digits(timerSeconds);
-  if (timer <= 0 && isTimer) {
-    isTimer = false;
-    start_sequence("loadFail", loadFail());
+  timer_minutes = std::floor(timer / 60);
+  timer_seconds = std::floor(std::fmod(timer, 60.0f));
+  level_time->text = two_digits(timer_minutes) + ":" + two_digits(timer_seconds);
+  if (timer <= 0 && is_timer) {
+    is_timer = false;
+    start_sequence("loadFail", load_fail());
   }
-  HitCounttext->text = " " + std::to_string(hitCounter);
-  if (hitCounter == 2) HitCounttext->text = "2";
-  if (hitCounter == 1) HitCounttext->text = "1";
-  if (hitCounter <= 0) HitCounttext->text = "0";
+  hit_count_text->text = " " + std::to_string(hit_counter);
+  if (hit_counter == 2) hit_count_text->text = "2";
+  if (hit_counter == 1) hit_count_text->text = "1";
+  if (hit_counter <= 0) hit_count_text->text = "0";
 }
 
-Sequence TimerTest::loadFail() {
+Sequence LevelTimer::load_fail() {
   world()->time().scale = 0;
-  require_instance<GamePlay>(*world()).LevelFail();
+  require_instance<GamePlay>(*world()).level_fail();
   co_await wait(2.1);
 }
 
 namespace {
-const Registration<TimerTest> reg("TimerTest", [](TypeBuilder<TimerTest>& t) {
-  t.field("levelTime", &TimerTest::levelTime)
-      .field("levelNo", &TimerTest::levelNo)
-      .field("hitCounter", &TimerTest::hitCounter)
-      .field("HitCounttext", &TimerTest::HitCounttext)
-      .field("levelcoin", &TimerTest::levelcoin)
-      .field("levelcointext", &TimerTest::levelcointext)
-      .readonly("str", &TimerTest::limit_text)
-      .field("timer", &TimerTest::timer)
-      .field("timerMinuts", &TimerTest::timerMinuts)
-      .field("timerSeconds", &TimerTest::timerSeconds)
-      .readonly("isTimer", &TimerTest::timer_running)
+const Registration<LevelTimer> reg("TimerTest", [](TypeBuilder<LevelTimer>& t) {
+  t.field("levelTime", &LevelTimer::level_time)
+      .field("levelNo", &LevelTimer::level_no)
+      .field("hitCounter", &LevelTimer::hit_counter)
+      .field("HitCounttext", &LevelTimer::hit_count_text)
+      .field("levelcoin", &LevelTimer::levelcoin)
+      .field("levelcointext", &LevelTimer::levelcointext)
+      .readonly("str", &LevelTimer::limit_text)
+      .field("timer", &LevelTimer::timer)
+      .field("timerMinuts", &LevelTimer::timer_minutes)
+      .field("timerSeconds", &LevelTimer::timer_seconds)
+      .readonly("isTimer", &LevelTimer::timer_running)
       .instance_field("Instance");
 });
 }  // namespace
