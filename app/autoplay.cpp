@@ -21,7 +21,7 @@
 #include "game/route/hurdle.h"
 #include "game/route/passenger_walker.h"
 #include "game/route/path_follow.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/saved_progress.h"
 #include "game/state/selection.h"
 #include "vehicle/autopilot.h"

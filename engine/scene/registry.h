@@ -269,8 +269,11 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class M>
-  TypeBuilder& field(std::string name, M T::*member) {
+  // `member` may belong to a base of T, so a large script can keep its fields in parts.
+  template <class M, class B>
+  TypeBuilder& field(std::string name, M B::*base_member) {
+    static_assert(std::is_base_of_v<B, T>);
+    M T::*member = base_member;
     using Tr = FieldTraits<M>;
     FieldInfo f;
     f.name = std::move(name);

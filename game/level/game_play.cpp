@@ -1,40 +1,21 @@
-// The gameplay controller's start-up, per-frame volumes, panels, scene transitions, level
-// end, steering scheme, driving controls and speed buttons, and GamePlay's registration.
-// Depends on game/state, the vehicle package, the ad facade, TruckLoad and the registry.
+// The gameplay controller's start-up, per-frame volumes, the mirrors that follow the chase
+// view, and GamePlay's registration. Its scene transitions and level end are in
+// game_play_flow.cpp, its driving controls in game_play_controls.cpp.
 #include "game/level/game_play.h"
 
-#include <fmt/format.h>
-
-#include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/platform/platform.h"
-#include "engine/render/components.h"
-#include "engine/scene/registry.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/ui/button.h"
-#include "game/ads/ads_controller.h"
 #include "engine/core/require.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/registry.h"
+#include "game/ads/ads_controller.h"
 #include "game/level/truck_load.h"
-#include "game/route/player_collision_control.h"
 #include "game/state/saved_progress.h"
 #include "game/state/selection.h"
-#include "vehicle/dashboard_display.h"
 #include "vehicle/mobile_controls.h"
-#include "vehicle/on_screen_buttons.h"
-#include "vehicle/vehicle_controller.h"
 
 namespace br {
 namespace {
-constexpr const char* kMenuScene = "MainMenu";
 constexpr float kLongBodyCameraDistance = 20;  // vehicles 2 and 4
-constexpr float kSpeedStep = 50;
-constexpr float kTopSpeed = 500;
-constexpr float kLowestSpeed = 30;
-constexpr float kSteeringAssistWhenDriving = 0.02f;
-constexpr int kLastLevelWithNext = 10;
-
-bool fill_bar_level(World& w) { return selection(w).mode == 3 && selection(w).level_no == 9; }
 }  // namespace
 
 // ---- start-up and per frame ------------------------------------------------------------------
@@ -92,160 +73,6 @@ void GamePlay::follow_view(CameraView v) {
       at(mirror_camera, 1)->set_active(false);
       return;
   }
-}
-
-// ---- pause and scene transitions ---------------------------------------------------------------
-
-// Leaves the time scale alone: the timer's countdown goes on behind the pause panel.
-void GamePlay::pause() {
-  if (fill_bar_level(*world())) fill_bar(*world()).set_active(false);
-  messages->set_active(false);
-  pause_panel->set_active(true);
-  require_instance<PlayerCollisionControl>(*world()).player->set_active(false);
-  chase_view_camera(*world()).set_enabled(true);
-}
-
-void GamePlay::resume() {
-  world()->time().scale = 1;
-  pause_panel->set_active(false);
-  require_instance<PlayerCollisionControl>(*world()).player->set_active(true);
-  messages->set_active(true);
-  if (fill_bar_level(*world())) fill_bar(*world()).set_active(true);
-}
-
-void GamePlay::restart() {
-  world()->time().scale = 1;
-  reload_active_scene();
-}
-
-void GamePlay::back_to_menu() {
-  world()->time().scale = 1;
-  load_scene(kMenuScene);
-}
-
-void GamePlay::next_level() {
-  world()->time().scale = 1;
-  if (selection(*this).level_no < kLastLevelWithNext) {
-    ++selection(*this).level_no;
-    reload_active_scene();
-  } else if (selection(*this).level_no == kLastLevelWithNext) {
-    load_scene(kMenuScene);
-  }
-}
-
-void GamePlay::reload_active_scene() {
-  auto* scenes = world()->service<SceneManager>();
-  if (!scenes) throw_fault("no scene manager to reload the level");
-  scenes->load(scenes->active_index());
-}
-
-void GamePlay::load_scene(const char* name) {
-  auto* scenes = world()->service<SceneManager>();
-  if (!scenes) throw_fault(std::string("no scene manager to load ") + name);
-  scenes->load(name);
-}
-
-// ---- level end ---------------------------------------------------------------------------------
-
-void GamePlay::end_level() {
-  world()->time().scale = 1;
-  messages->set_active(false);
-  require_component<OnScreenButtons>(object()).set_enabled(false);
-  chase_view_camera(*world()).set_enabled(true);
-}
-
-void GamePlay::level_fail() {
-  end_level();
-  level_fail_panel->set_active(true);
-  drive_camera->set_active(true);
-}
-
-// Pays and applies progress on every call: nothing guards a second completion.
-void GamePlay::level_complete() {
-  end_level();
-  // Coins and progress go together, before the panels, so a broken panel loses neither.
-  apply_level_completion(settings(*this), selection(*this).mode, selection(*this).level_no);
-  level_complete_panel->set_active(true);
-  drive_camera->set_active(true);
-}
-
-// ---- steering scheme and driving controls --------------------------------------------------------
-
-void GamePlay::steering() {
-  Log::info("Switch Control");
-  settings(*this).set_int(keys::control, 1);
-  MobileControls::set_scheme(ControlScheme::steering_wheel);
-  steering_bg->set_active(true);
-}
-
-void GamePlay::buttons_arrow() {
-  settings(*this).set_int(keys::control, 0);
-  MobileControls::set_scheme(ControlScheme::touch_buttons);
-  steering_bg->set_active(false);
-}
-
-void GamePlay::change_control() {
-  switch (settings(*this).get_int(keys::control)) {
-    case 0: steering(); break;
-    case 1: buttons_arrow(); break;
-    default: break;
-  }
-}
-
-void GamePlay::set_player_drag(float drag) { player_body(*world()).set_drag(drag); }
-void GamePlay::gas_press() { set_player_drag(0.05f); }
-void GamePlay::gas_release() { set_player_drag(0.35f); }
-void GamePlay::arrow_button_press() { set_player_drag(0.2f); }
-void GamePlay::arrow_button_release() { set_player_drag(0.05f); }
-
-void GamePlay::engine_sound() { start_engine_message->play(); }
-void GamePlay::horn_play() { horn->play(); }
-
-// The bounds are equality tests after each step, as the buttons never report a limit.
-void GamePlay::speed_up_button() {
-  VehicleController& v = player_controller(*world());
-  v.set_max_speed(v.max_speed() + kSpeedStep);
-  const float s = v.max_speed();
-  show_speed(s);
-  require_component<Button>(*speed_down).set_enabled(true);
-  if (s == kTopSpeed) {
-    require_component<Button>(*speed_up).set_enabled(false);
-    require_component<Button>(*speed_down).set_enabled(true);
-  }
-}
-
-void GamePlay::speed_down_button() {
-  VehicleController& v = player_controller(*world());
-  v.set_max_speed(v.max_speed() - kSpeedStep);
-  const float s = v.max_speed();
-  show_speed(s);
-  require_component<Button>(*speed_up).set_enabled(true);
-  if (s == kLowestSpeed) {
-    require_component<Button>(*speed_down).set_enabled(false);
-    require_component<Button>(*speed_up).set_enabled(true);
-  }
-}
-
-// The float's shortest text: 250 reads "250", 252.5 reads "252.5".
-void GamePlay::show_speed(float s) { speed_text->text = fmt::format(" {}", s); }
-
-void GamePlay::control_active() {
-  control_btns->set_active(true);
-  require_component<OnScreenButtons>(object()).set_enabled(true);
-  require_component<DashboardDisplay>(object()).set_enabled(true);
-}
-
-void GamePlay::control_disable() {
-  require_component<OnScreenButtons>(object()).set_enabled(false);
-  require_component<DashboardDisplay>(object()).set_enabled(false);
-  control_btns->set_active(false);
-}
-
-// Releases the vehicle that closing the objective panel held.
-void GamePlay::engine_start_calling() {
-  control_active();
-  player_body(*world()).set_kinematic(false);
-  player_controller(*world()).steer_assist = kSteeringAssistWhenDriving;
 }
 
 // ---- registration --------------------------------------------------------------------------------

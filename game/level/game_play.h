@@ -6,10 +6,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/script.h"
 #include "engine/core/world.h"
-#include "engine/ui/text.h"
+#include "game/level/game_play_parts.h"
 
 namespace br {
 
@@ -21,48 +20,8 @@ struct DoorPresses {
 };
 inline int& door_presses(World& w) { return w.state<DoorPresses>().count; }
 
-class GamePlay : public Script {
+class GamePlay : public Script, public GamePlayPanels, public GamePlaySounds, public GamePlayControls, public GamePlayMessages {
  public:
-  // Panels and camera
-  Ref<Object> pause_panel;
-  Ref<Object> level_fail_panel;
-  Ref<Object> level_complete_panel;
-  Ref<Object> control_btns;
-  Ref<Object> drive_camera;
-  Ref<Object> objective_panel;
-  Ref<Object> drive_canvas;
-
-  // Sounds
-  Ref<AudioSource> music;
-  Ref<AudioSource> door_button_sound;
-  Ref<AudioSource> door_music;
-  Ref<AudioSource> start_engine_message;
-  Ref<AudioSource> horn;
-  float music_volume = 1;
-  float sfx_volume = 1;
-
-  // HUD
-  Ref<Object> black_image;
-  Ref<Object> steering_bg;
-  Ref<Object> door_button;
-  Ref<Object> engine_button;
-  std::vector<Ref<Object>> mirror_camera;
-
-  // Route messages
-  Ref<Object> messages;
-  Ref<Object> visit_message;
-  Ref<Object> very_good_message;
-  Ref<Object> fail_message;
-  Ref<Object> final_message;
-  Ref<Object> waiting_message;
-  Ref<Object> repairing_msg;
-
-  // Maximum speed
-  Ref<Object> speed_up, speed_down;
-  Ref<Object> speed_meter;
-  Ref<Text> speed_text;
-  std::vector<Ref<Object>> mode1_messages;
-
   // Hooks
   void start() override;
   void update() override;

@@ -7,8 +7,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/route/player_collision_control.h"
-#include "game/route/typewriter.h"
+#include "game/level/player_collision_control.h"
+#include "game/level/typewriter.h"
 #include "game/state/selection.h"
 
 namespace br {

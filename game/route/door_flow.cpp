@@ -6,7 +6,7 @@
 #include "game/level/game_play.h"
 #include "engine/core/require.h"
 #include "game/route/passenger_walker.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/route/route_support.h"
 #include "game/state/selection.h"
 

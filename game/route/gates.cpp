@@ -5,7 +5,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/route/route_support.h"
 #include "game/state/selection.h"
 

@@ -5,7 +5,7 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/image.h"
 #include "game/level/game_play.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 
 namespace br {
 

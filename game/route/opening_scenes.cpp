@@ -12,7 +12,7 @@
 #include "engine/core/require.h"
 #include "game/level/truck_load.h"
 #include "game/route/passenger_walker.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/route/route_support.h"
 #include "game/state/selection.h"
 #include "vehicle/vehicle_controller.h"

@@ -8,7 +8,7 @@
 #include "game/level/game_play.h"
 #include "engine/core/require.h"
 #include "game/level/truck_load.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/route/route_support.h"
 #include "game/state/selection.h"
 #include "vehicle/dashboard_display.h"

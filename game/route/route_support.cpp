@@ -6,7 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/level/game_play.h"
 #include "engine/core/require.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/selection.h"
 #include "vehicle/dashboard_display.h"
 

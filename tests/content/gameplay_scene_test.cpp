@@ -22,8 +22,8 @@
 #include "game/route/opening_scenes.h"
 #include "game/route/passenger_walker.h"
 #include "game/route/path_follow.h"
-#include "game/route/player_collision_control.h"
-#include "game/route/typewriter.h"
+#include "game/level/player_collision_control.h"
+#include "game/level/typewriter.h"
 #include "tests/content/scene_check.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -122,7 +122,9 @@ TEST_F(GameplayScene, BothBodiesAreHiddenPlayerVehiclesWithTheSameRegistry) {
     EXPECT_TRUE(inside(*r->attached_bus, *bus) && !r->attached_bus->active_self());
   }
   // Whichever body drives, the route content it finds is the same.
-  for (auto field : {&PlayerCollisionControl::passenger_pick_up, &PlayerCollisionControl::drop_point, &PlayerCollisionControl::mode3_passengers})
+  using Entries = std::vector<Ref<Object>> PlayerCollisionControl::*;
+  for (Entries field : {static_cast<Entries>(&PlayerCollisionControl::passenger_pick_up), static_cast<Entries>(&PlayerCollisionControl::drop_point),
+                        static_cast<Entries>(&PlayerCollisionControl::mode3_passengers)})
     EXPECT_EQ((regs[0]->*field).size(), (regs[1]->*field).size());
   EXPECT_EQ(regs[0]->pick_up2.get(), regs[1]->pick_up2.get());
   EXPECT_EQ(regs[0]->drop_point_level10.get(), regs[1]->drop_point_level10.get());

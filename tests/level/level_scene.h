@@ -13,7 +13,7 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/selection.h"
 #include "tests/support/harness.h"
 #include "vehicle/mobile_controls.h"

@@ -5,7 +5,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/core/require.h"
 #include "game/level/objective.h"
-#include "game/route/typewriter.h"
+#include "game/level/typewriter.h"
 #include "tests/level/level_scene.h"
 #include "vehicle/on_screen_buttons.h"
 #include "vehicle/vehicle_controller.h"

@@ -19,7 +19,7 @@
 #include "game/level/game_play.h"
 #include "game/level/level_timer.h"
 #include "game/level/truck_load.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/selection.h"
 #include "tests/support/harness.h"
 #include "vehicle/mobile_controls.h"

@@ -1,5 +1,5 @@
 // The typewriter's steps and registration.
-#include "game/route/typewriter.h"
+#include "game/level/typewriter.h"
 
 #include "engine/core/world.h"
 #include "engine/scene/registry.h"

@@ -1,6 +1,6 @@
 // The level-object registry's start-up and registration, and the player-vehicle helpers.
 // Depends on the current selection and TruckLoad's chase camera.
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/registry.h"
