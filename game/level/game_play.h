@@ -66,8 +66,6 @@ class GamePlay : public Script, public GamePlayPanels, public GamePlaySounds, pu
 
  private:
   Sequence delay();
-  // Runs on this object for the scripted door presses of mode 3.
-  Sequence passenger_mode3();
   void end_level();
   void show_speed(float s);
   void set_player_drag(float drag);

@@ -1,24 +1,18 @@
-// The opening scenes: mode 1's common frame with its per-level table, mode 3's scenes level
-// by level (the message-and-black-cover ones from a table), and the registration.
-// All waits are game time, so a pause with time scale 0 holds a scene.
+// The opening scenes as step rows: mode 1's common frame with its per-level table, mode 3's
+// scenes level by level (the message-and-black-cover ones from a table), and the
+// registration. All waits are game time, so a pause with time scale 0 holds a scene.
 #include "game/route/opening_scenes.h"
 
 #include <array>
 
-#include "engine/physics/wheel_collider.h"
-#include "engine/render/components.h"
 #include "engine/scene/registry.h"
-#include "game/level/game_play.h"
-#include "engine/core/require.h"
-#include "game/level/truck_load.h"
-#include "game/route/passenger_walker.h"
-#include "game/level/player_collision_control.h"
-#include "game/route/route_support.h"
+#include "game/route/scripted_steps.h"
 #include "game/state/selection.h"
-#include "vehicle/vehicle_controller.h"
 
 namespace br {
 namespace {
+using G = GamePlay;
+using P = PlayerCollisionControl;
 constexpr int kNone = -1;
 
 // Mode 1, levels 1 to 10: the message (a Mode1_Messages entry), how long the scene runs, and
@@ -59,165 +53,109 @@ constexpr MessageScene kMode3MessageScenes[] = {
 };
 constexpr double kBlackCover = 2;
 
-const MessageScene* message_scene(int level) {
-  for (const MessageScene& s : kMode3MessageScenes)
-    if (s.level == level) return &s;
-  return nullptr;
+const StepTarget kBlack = in_game(&G::black_image);
+const StepTarget kControls = in_game(&G::control_btns);
+const StepTarget kEngineButton = in_game(&G::engine_button);
+const StepTarget kObjective = in_game(&G::objective_panel);
+const StepTarget kWaiting = in_game(&G::waiting_message);
+const Step kOpenDoor{Step::open_door};
+
+using Steps = std::vector<Step>;
+Steps operator+(Steps a, const Steps& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
-
-GamePlay& game(World& w) { return require_instance<GamePlay>(w); }
-PlayerCollisionControl& registry(World& w) { return require_instance<PlayerCollisionControl>(w); }
-Ref<Object> message(World& w, int entry) { return at(game(w).mode1_messages, entry); }
-void chase_view(World& w, bool on) { chase_view_camera(w).set_enabled(on); }
-
-void hide_controls(World& w) {
-  game(w).engine_button->set_active(false);
-  game(w).control_btns->set_active(false);
-}
-
-void open_objective_panel(World& w) { game(w).objective_panel->set_active(true); }
-}  // namespace
-
-void OpeningScenes::start() {
-  if (selection(*this).mode == 1) start_sequence("CutScene_Mode1", mode1_scene());
-  if (selection(*this).mode == 3) start_sequence("CutScenesForMode_3", mode3_scene());
-}
-
-Object& OpeningScenes::set(int index) const { return object().child(static_cast<std::size_t>(index)); }
+const Steps kHideControls{hide(kEngineButton), hide(kControls)};
 
 // The objective panel opens the scene's length plus 3 seconds after the start; the chase
 // view is back 1 second before the black cover lifts.
-Sequence OpeningScenes::mode1_scene() {
-  World& w = *world();
-  co_await wait(1);
-  chase_view(w, false);
-  const int level = selection(w).level_no;
+Steps mode1_scene(int level) {
+  Steps s{pause_for(1), chase_view(false)};
   if (level >= 1 && level <= static_cast<int>(kMode1Scenes.size())) {
     const Mode1Scene& scene = kMode1Scenes[static_cast<std::size_t>(level - 1)];
-    const Ref<Object> shown = scene.message == kNone ? nullptr : message(w, scene.message);
-    if (shown) shown->set_active(true);
-    co_await wait(scene.length);
-    if (shown) shown->set_active(false);
-    game(w).black_image->set_active(true);
-    co_await wait(1);
-    set(0).set_active(false);
-    if (scene.far_clip > 0) chase_view_camera(w).far_clip = scene.far_clip;
+    if (scene.message != kNone) s.push_back(show(message_entry(scene.message)));
+    s.push_back(pause_for(scene.length));
+    if (scene.message != kNone) s.push_back(hide(message_entry(scene.message)));
+    s = s + Steps{show(kBlack), pause_for(1), hide(scene_set(0))};
+    if (scene.far_clip > 0) s.push_back({Step::far_clip, {}, scene.far_clip});
   }
-  chase_view(w, true);
-  co_await wait(1);
-  game(w).black_image->set_active(false);
-  open_objective_panel(w);
+  return s + Steps{chase_view(true), pause_for(1), hide(kBlack), show(kObjective)};
+}
+
+Steps message_shot(int message, double length) {
+  return {show(message_entry(message)), pause_for(length), hide(message_entry(message)), show(kBlack),
+          pause_for(kBlackCover), hide(kBlack)};
+}
+
+Steps message_scene(const MessageScene& m) {
+  Steps s = kHideControls + Steps{chase_view(false)} + message_shot(m.first, m.first_length) + Steps{hide(scene_set(0))};
+  if (m.second != kNone)
+    s = s + Steps{show(scene_set(1))} + message_shot(m.second, m.second_length) + Steps{hide(scene_set(1))};
+  return s + Steps{chase_view(true), show(kObjective)};
+}
+
+// Five passengers board 2 seconds apart; the scene ends 5 seconds after the last.
+Steps boarding_of_five() {
+  Steps s;
+  for (int k = 0; k < 5; ++k) s = s + Steps{board(1, k), pause_for(k + 1 < 5 ? 2 : 5)};
+  return s;
 }
 
 // A level without a scene never opens the objective panel from here.
-Sequence OpeningScenes::mode3_scene() {
-  World& w = *world();
-  co_await wait(1);
-  const int level = selection(w).level_no;
+Steps mode3_scene(int level) {
+  const Steps start{pause_for(1)};
   switch (level) {
     case 1:
-      hide_controls(w);
-      chase_view(w, false);
-      game(w).visit_message->set_active(true);
-      co_await wait(10);
-      set(0).set_active(false);
-      set(1).set_active(false);
-      game(w).visit_message->set_active(false);
-      chase_view(w, true);
-      open_objective_panel(w);
-      co_return;
+      return start + kHideControls +
+             Steps{chase_view(false), show(in_game(&G::visit_message)), pause_for(10), hide(scene_set(0)),
+                   hide(scene_set(1)), hide(in_game(&G::visit_message)), chase_view(true), show(kObjective)};
     case 2:
-      hide_controls(w);
-      chase_view(w, false);
-      game(w).waiting_message->set_active(true);
-      co_await wait(1);
-      open_door(w);
-      co_await wait(12);
-      game(w).control_btns->set_active(false);
-      open_objective_panel(w);
-      set(0).set_active(false);
-      game(w).waiting_message->set_active(false);
-      chase_view(w, true);
-      co_return;
-    case 4: {
-      hide_controls(w);
-      chase_view(w, false);
-      game(w).waiting_message->set_active(true);
-      co_await wait(1);
-      open_door(w);
-      // Five passengers board 2 seconds apart; the scene ends 5 seconds after the last.
-      const Ref<Object> group = at(registry(w).mode3_passengers, 1);
-      constexpr int kBoarding = 5;
-      for (int k = 0; k < kBoarding; ++k) {
-        board_passenger(group->child(static_cast<std::size_t>(k)));
-        co_await wait(k + 1 < kBoarding ? 2 : 5);
-      }
-      set(0).set_active(false);
-      game(w).waiting_message->set_active(false);
-      chase_view(w, true);
-      open_objective_panel(w);
-      co_return;
-    }
+      return start + kHideControls +
+             Steps{chase_view(false), show(kWaiting), pause_for(1), kOpenDoor, pause_for(12), hide(kControls),
+                   show(kObjective), hide(scene_set(0)), hide(kWaiting), chase_view(true)};
+    case 4:
+      return start + kHideControls + Steps{chase_view(false), show(kWaiting), pause_for(1), kOpenDoor} +
+             boarding_of_five() + Steps{hide(scene_set(0)), hide(kWaiting), chase_view(true), show(kObjective)};
     case 7:
-      chase_view(w, false);
-      game(w).control_btns->set_active(false);
-      co_await wait(8);
-      set(0).set_active(false);
-      chase_view(w, true);
-      game(w).engine_button->set_active(true);
-      open_objective_panel(w);
-      co_return;
+      return start + Steps{chase_view(false), hide(kControls), pause_for(8), hide(scene_set(0)), chase_view(true),
+                           show(kEngineButton), show(kObjective)};
     case 8:
       // The attached bus's settings stay after the scene.
-      game(w).black_image->set_active(true);
-      co_await wait(1);
-      game(w).black_image->set_active(false);
-      require_component<WheelCollider>(*registry(w).rl_collider_radius).set_radius(0.7f);
-      require_component<WheelCollider>(*registry(w).rr_collider_radius).set_radius(0.7f);
-      player_controller(w).set_max_speed(90);
-      game(w).speed_meter->set_active(false);
-      registry(w).attached_bus->set_active(true);
-      hold_vehicle(w);
-      chase_view(w, false);
-      game(w).control_btns->set_active(false);
-      co_await wait(5);
-      game(w).black_image->set_active(true);
-      co_await wait(2);
-      game(w).black_image->set_active(false);
-      set(0).set_active(false);
-      set(1).set_active(true);
-      co_await wait(5);
-      set(1).set_active(false);
-      chase_view(w, true);
-      game(w).engine_button->set_active(true);
-      open_objective_panel(w);
-      co_return;
+      return start + Steps{show(kBlack),
+                           pause_for(1),
+                           hide(kBlack),
+                           {Step::wheel_radius, in_registry(&P::rl_collider_radius), 0.7},
+                           {Step::wheel_radius, in_registry(&P::rr_collider_radius), 0.7},
+                           {Step::max_speed, {}, 90},
+                           hide(in_game(&G::speed_meter)),
+                           show(in_registry(&P::attached_bus)),
+                           {Step::hold_vehicle},
+                           chase_view(false),
+                           hide(kControls),
+                           pause_for(5),
+                           show(kBlack),
+                           pause_for(2),
+                           hide(kBlack),
+                           hide(scene_set(0)),
+                           show(scene_set(1)),
+                           pause_for(5),
+                           hide(scene_set(1)),
+                           chase_view(true),
+                           show(kEngineButton),
+                           show(kObjective)};
     default:
       break;
   }
-  const MessageScene* scene = message_scene(level);
-  if (!scene) co_return;
-  hide_controls(w);
-  chase_view(w, false);
-  message(w, scene->first)->set_active(true);
-  co_await wait(scene->first_length);
-  message(w, scene->first)->set_active(false);
-  game(w).black_image->set_active(true);
-  co_await wait(kBlackCover);
-  game(w).black_image->set_active(false);
-  set(0).set_active(false);
-  if (scene->second != kNone) {
-    set(1).set_active(true);
-    message(w, scene->second)->set_active(true);
-    co_await wait(scene->second_length);
-    message(w, scene->second)->set_active(false);
-    game(w).black_image->set_active(true);
-    co_await wait(kBlackCover);
-    game(w).black_image->set_active(false);
-    set(1).set_active(false);
-  }
-  chase_view(w, true);
-  open_objective_panel(w);
+  for (const MessageScene& m : kMode3MessageScenes)
+    if (m.level == level) return start + message_scene(m);
+  return start;
+}
+}  // namespace
+
+void OpeningScenes::start() {
+  const Selection& chosen = selection(*this);
+  if (chosen.mode == 1) start_sequence("CutScene_Mode1", play_rows(*this, {{0, 0, mode1_scene(chosen.level_no)}}));
+  if (chosen.mode == 3) start_sequence("CutScenesForMode_3", play_rows(*this, {{0, 0, mode3_scene(chosen.level_no)}}));
 }
 
 namespace {

@@ -1,6 +1,6 @@
-// OpeningScenes: plays the opening scene of the current mode-1 or mode-3 level and
-// opens the objective panel at its end. The scene's content sits under this object: its first
-// child is set 0, its second set 1. Depends on GamePlay, TruckLoad, the registry and walkers.
+// OpeningScenes: plays the opening scene of the current mode-1 or mode-3 level as step rows
+// (scripted_steps.h) and opens the objective panel at its end. The scene's content sits under
+// this object: its first child is set 0, its second set 1. Depends on the step interpreter.
 #pragma once
 #include "engine/core/script.h"
 
@@ -8,14 +8,9 @@ namespace br {
 
 class OpeningScenes : public Script {
  public:
-  // Once per scene load: mode 1 and mode 3 each start their sequence, mode 2 none.
+  // Once per scene load: mode 1 and mode 3 each start their sequence, mode 2 none. The
+  // level is the one chosen when the scene starts.
   void start() override;
-
- private:
-  Sequence mode1_scene();
-  Sequence mode3_scene();
-
-  Object& set(int index) const;
 };
 
 }  // namespace br
