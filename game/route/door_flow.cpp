@@ -48,11 +48,6 @@ constexpr Mode3Press kMode3Presses[] = {
 
 // PassengerMode3's rows: at a level and press count, a run of steps.
 constexpr double kBetweenPassengers = 1.5;
-using Steps = std::vector<Step>;
-Steps operator+(Steps a, const Steps& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 // Passengers in turn, 1.5 s apart.
 Steps alight_in_turn(const std::vector<std::pair<int, int>>& seats) {
   Steps s;

@@ -60,11 +60,6 @@ const StepTarget kObjective = in_game(&G::objective_panel);
 const StepTarget kWaiting = in_game(&G::waiting_message);
 const Step kOpenDoor{Step::open_door};
 
-using Steps = std::vector<Step>;
-Steps operator+(Steps a, const Steps& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 const Steps kHideControls{hide(kEngineButton), hide(kControls)};
 
 // The objective panel opens the scene's length plus 3 seconds after the start; the chase

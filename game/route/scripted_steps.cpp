@@ -39,6 +39,11 @@ StepTarget in_registry(Ref<Object> PlayerCollisionControl::*field) { return {Ste
 StepTarget message_entry(int entry) { return {StepTarget::message, nullptr, nullptr, entry}; }
 StepTarget scene_set(int child) { return {StepTarget::set, nullptr, nullptr, child}; }
 
+Steps operator+(Steps a, const Steps& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 Step pause_for(double seconds) { return {Step::wait, {}, seconds}; }
 Step show(StepTarget t) { return {Step::show, t}; }
 Step hide(StepTarget t) { return {Step::hide, t}; }

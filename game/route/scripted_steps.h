@@ -54,6 +54,8 @@ struct StepRow {
 Sequence play_rows(Script& owner, std::vector<StepRow> rows);
 
 // Step builders, so tables read as the sequence they describe.
+using Steps = std::vector<Step>;
+Steps operator+(Steps a, const Steps& b);
 Step pause_for(double seconds);
 Step show(StepTarget t);
 Step hide(StepTarget t);
