@@ -35,9 +35,9 @@ void MainMenu::start() {
   selection(*this).level_no = 1;
   selection(*this).truck = 0;
   select_car();
-  if (auto* ads = AdsController::Instance.get()) {
-    ads->HideBanner_MrectBottomLeft();
-    ads->ShowBanner_TopAddaptive();
+  if (auto* ads = AdsController::instance(world())) {
+    ads->hide_rectangle_banner();
+    ads->show_top_banner();
   }
 }
 
@@ -81,19 +81,19 @@ void MainMenu::main_menu_selection(std::string command) {
        [](MainMenu& m) {
          m.main_menu_panel->set_active(false);
          m.setting_panel->set_active(true);
-         if (auto* ads = AdsController::Instance.get()) ads->ShowBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
       {"backfromsetting",
        [](MainMenu& m) {
          m.main_menu_panel->set_active(true);
          m.setting_panel->set_active(false);
-         if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->hide_rectangle_banner();
        }},
       {"backfrommodeselection",
        [](MainMenu& m) {
          m.car_selection_panel->set_active(true);
          m.mode_selection_panel->set_active(false);
-         if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->hide_rectangle_banner();
        }},
       {"backfromlevel",
        [](MainMenu& m) {
@@ -105,7 +105,7 @@ void MainMenu::main_menu_selection(std::string command) {
        [](MainMenu& m) {
          m.main_menu_panel->set_active(false);
          m.exit_panel->set_active(true);
-         if (auto* ads = AdsController::Instance.get()) ads->ShowBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
       {"rateus", [](MainMenu& m) { Platform::open_url(m.rate_us_link); }},
       {"more", [](MainMenu& m) { Platform::open_url(m.developer_page_link); }},
@@ -139,7 +139,7 @@ void MainMenu::exit_selection(std::string command) {
     tap();
     exit_panel->set_active(false);
     main_menu_panel->set_active(true);
-    if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+    if (auto* ads = AdsController::instance(world())) ads->hide_rectangle_banner();
   }
 }
 

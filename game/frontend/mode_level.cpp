@@ -26,7 +26,7 @@ void MainMenu::mode_selection(std::string command) {
     if (m.command != command) continue;
     selection(*this).mode = m.mode;
     tap();
-    if (auto* ads = AdsController::Instance.get()) ads->ShowInterstitialAd_Loading_Admob();
+    if (auto* ads = AdsController::instance(world())) ads->show_interstitial_after_countdown();
     level_selection_panel->set_active(true);
     at(level_panel, m.mode - 1)->set_active(true);
     mode_selection_panel->set_active(false);
@@ -47,9 +47,9 @@ void MainMenu::levels_selection(std::string command) {
 }
 
 Sequence MainMenu::load_scene() {
-  if (auto* ads = AdsController::Instance.get()) {
-    ads->ShowInterstitialAd_Loading_Admob();
-    ads->ShowBanner_MrectBottomLeft();
+  if (auto* ads = AdsController::instance(world())) {
+    ads->show_interstitial_after_countdown();
+    ads->show_rectangle_banner();
   }
   // Game time: the countdown above holds the time scale at 0 while it runs.
   co_await wait(2);

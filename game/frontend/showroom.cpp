@@ -101,7 +101,7 @@ void MainMenu::truck_selection(std::string command) {
     tap();
     car_selection_panel->set_active(false);
     mode_selection_panel->set_active(true);
-    if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+    if (auto* ads = AdsController::instance(world())) ads->hide_rectangle_banner();
   } else if (command == "backfromtruck") {
     tap();
     car_selection_panel->set_active(false);

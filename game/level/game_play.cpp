@@ -31,9 +31,9 @@ void GamePlay::start() {
   steering_bg->set_active(true);
   door_presses(*world()) = 0;
   if (selection(*this).car_number == 2 || selection(*this).car_number == 4) require_instance<TruckLoad>(*world()).cam->set_distance(kLongBodyCameraDistance);
-  if (auto* ads = AdsController::Instance.get()) {
-    ads->HideBanner_MrectBottomLeft();
-    ads->ShowBanner_TopAddaptive();
+  if (auto* ads = AdsController::instance(world())) {
+    ads->hide_rectangle_banner();
+    ads->show_top_banner();
   }
   if (selection(*this).mode == 2) start_sequence("Delay", delay());
 
