@@ -63,18 +63,22 @@ const Step kOpenDoor{Step::open_door};
 const Steps kHideControls{hide(kEngineButton), hide(kControls)};
 
 // The objective panel opens the scene's length plus 3 seconds after the start; the chase
-// view is back 1 second before the black cover lifts.
-Steps mode1_scene(int level) {
-  Steps s{pause_for(1), chase_view(false)};
-  if (level >= 1 && level <= static_cast<int>(kMode1Scenes.size())) {
+// view is back 1 second before the black cover lifts. The level is read after the first
+// second, when its row's turn comes.
+std::vector<StepRow> mode1_rows() {
+  std::vector<StepRow> rows{{0, 0, {pause_for(1), chase_view(false)}}};
+  for (int level = 1; level <= static_cast<int>(kMode1Scenes.size()); ++level) {
     const Mode1Scene& scene = kMode1Scenes[static_cast<std::size_t>(level - 1)];
+    Steps s;
     if (scene.message != kNone) s.push_back(show(message_entry(scene.message)));
     s.push_back(pause_for(scene.length));
     if (scene.message != kNone) s.push_back(hide(message_entry(scene.message)));
     s = s + Steps{show(kBlack), pause_for(1), hide(scene_set(0))};
     if (scene.far_clip > 0) s.push_back({Step::far_clip, {}, scene.far_clip});
+    rows.push_back({level, 0, s});
   }
-  return s + Steps{chase_view(true), pause_for(1), hide(kBlack), show(kObjective)};
+  rows.push_back({0, 0, {chase_view(true), pause_for(1), hide(kBlack), show(kObjective)}});
+  return rows;
 }
 
 Steps message_shot(int message, double length) {
@@ -96,61 +100,57 @@ Steps boarding_of_five() {
   return s;
 }
 
-// A level without a scene never opens the objective panel from here.
-Steps mode3_scene(int level) {
-  const Steps start{pause_for(1)};
-  switch (level) {
-    case 1:
-      return start + kHideControls +
-             Steps{chase_view(false), show(in_game(&G::visit_message)), pause_for(10), hide(scene_set(0)),
-                   hide(scene_set(1)), hide(in_game(&G::visit_message)), chase_view(true), show(kObjective)};
-    case 2:
-      return start + kHideControls +
-             Steps{chase_view(false), show(kWaiting), pause_for(1), kOpenDoor, pause_for(12), hide(kControls),
-                   show(kObjective), hide(scene_set(0)), hide(kWaiting), chase_view(true)};
-    case 4:
-      return start + kHideControls + Steps{chase_view(false), show(kWaiting), pause_for(1), kOpenDoor} +
-             boarding_of_five() + Steps{hide(scene_set(0)), hide(kWaiting), chase_view(true), show(kObjective)};
-    case 7:
-      return start + Steps{chase_view(false), hide(kControls), pause_for(8), hide(scene_set(0)), chase_view(true),
-                           show(kEngineButton), show(kObjective)};
-    case 8:
+// A level without a scene never opens the objective panel from here. The level is read
+// after the first second, when the rows' turn comes.
+std::vector<StepRow> mode3_rows() {
+  std::vector<StepRow> rows{
+      {0, 0, {pause_for(1)}},
+      {1, 0,
+       kHideControls + Steps{chase_view(false), show(in_game(&G::visit_message)), pause_for(10), hide(scene_set(0)),
+                             hide(scene_set(1)), hide(in_game(&G::visit_message)), chase_view(true), show(kObjective)}},
+      {2, 0,
+       kHideControls + Steps{chase_view(false), show(kWaiting), pause_for(1), kOpenDoor, pause_for(12), hide(kControls),
+                             show(kObjective), hide(scene_set(0)), hide(kWaiting), chase_view(true)}},
+      {4, 0,
+       kHideControls + Steps{chase_view(false), show(kWaiting), pause_for(1), kOpenDoor} + boarding_of_five() +
+           Steps{hide(scene_set(0)), hide(kWaiting), chase_view(true), show(kObjective)}},
+      {7, 0,
+       {chase_view(false), hide(kControls), pause_for(8), hide(scene_set(0)), chase_view(true), show(kEngineButton),
+        show(kObjective)}},
       // The attached bus's settings stay after the scene.
-      return start + Steps{show(kBlack),
-                           pause_for(1),
-                           hide(kBlack),
-                           {Step::wheel_radius, in_registry(&P::rl_collider_radius), 0.7},
-                           {Step::wheel_radius, in_registry(&P::rr_collider_radius), 0.7},
-                           {Step::max_speed, {}, 90},
-                           hide(in_game(&G::speed_meter)),
-                           show(in_registry(&P::attached_bus)),
-                           {Step::hold_vehicle},
-                           chase_view(false),
-                           hide(kControls),
-                           pause_for(5),
-                           show(kBlack),
-                           pause_for(2),
-                           hide(kBlack),
-                           hide(scene_set(0)),
-                           show(scene_set(1)),
-                           pause_for(5),
-                           hide(scene_set(1)),
-                           chase_view(true),
-                           show(kEngineButton),
-                           show(kObjective)};
-    default:
-      break;
-  }
-  for (const MessageScene& m : kMode3MessageScenes)
-    if (m.level == level) return start + message_scene(m);
-  return start;
+      {8, 0,
+       {show(kBlack),
+        pause_for(1),
+        hide(kBlack),
+        {Step::wheel_radius, in_registry(&P::rl_collider_radius), 0.7},
+        {Step::wheel_radius, in_registry(&P::rr_collider_radius), 0.7},
+        {Step::max_speed, {}, 90},
+        hide(in_game(&G::speed_meter)),
+        show(in_registry(&P::attached_bus)),
+        {Step::hold_vehicle},
+        chase_view(false),
+        hide(kControls),
+        pause_for(5),
+        show(kBlack),
+        pause_for(2),
+        hide(kBlack),
+        hide(scene_set(0)),
+        show(scene_set(1)),
+        pause_for(5),
+        hide(scene_set(1)),
+        chase_view(true),
+        show(kEngineButton),
+        show(kObjective)}},
+  };
+  for (const MessageScene& m : kMode3MessageScenes) rows.push_back({m.level, 0, message_scene(m)});
+  return rows;
 }
 }  // namespace
 
 void OpeningScenes::start() {
-  const Selection& chosen = selection(*this);
-  if (chosen.mode == 1) start_sequence("CutScene_Mode1", play_rows(*this, {{0, 0, mode1_scene(chosen.level_no)}}));
-  if (chosen.mode == 3) start_sequence("CutScenesForMode_3", play_rows(*this, {{0, 0, mode3_scene(chosen.level_no)}}));
+  const int mode = selection(*this).mode;
+  if (mode == 1) start_sequence("CutScene_Mode1", play_rows(*this, mode1_rows()));
+  if (mode == 3) start_sequence("CutScenesForMode_3", play_rows(*this, mode3_rows()));
 }
 
 namespace {

@@ -8,8 +8,7 @@ namespace br {
 
 class OpeningScenes : public Script {
  public:
-  // Once per scene load: mode 1 and mode 3 each start their sequence, mode 2 none. The
-  // level is the one chosen when the scene starts.
+  // Once per scene load: mode 1 and mode 3 each start their sequence, mode 2 none.
   void start() override;
 };
 
