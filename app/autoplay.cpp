@@ -17,11 +17,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "game/level/game_play.h"
-#include "game/level/level_seletion.h"
+#include "game/level/level_selection.h"
 #include "game/route/hurdle.h"
 #include "game/route/passenger_walker.h"
 #include "game/route/path_follow.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/saved_progress.h"
 #include "game/state/selection.h"
 #include "vehicle/autopilot.h"
@@ -63,28 +63,18 @@ class RouteWatcher : public Script {
   }
 };
 
-void walk_active(const Object& o, const std::function<void(const Object&)>& fn) {
-  if (!o.active_in_hierarchy()) return;
-  fn(o);
-  for (const auto& c : o.children()) walk_active(*c, fn);
-}
-
-void walk_all(const Object& o, const std::function<void(const Object&)>& fn) {
-  fn(o);
-  for (const auto& c : o.children()) walk_all(*c, fn);
-}
-
 class Autoplay {
  public:
-  Autoplay(Runtime& rt, const AutoplayPlan& plan, const std::function<void()>& after_frame)
-      : rt_(rt), after_frame_(after_frame), mode_(plan.mode), level_(plan.level), car_(plan.car), lane_(plan.lane_offset) {}
+  Autoplay(Runtime& rt, const AutoplayPlan& plan, std::ostream& out, const std::function<void()>& after_frame)
+      : rt_(rt), out_(out), after_frame_(after_frame), mode_(plan.mode), level_(plan.level), car_(plan.car),
+        lane_(plan.lane_offset) {}
 
   int run() {
     if (mode_ < 1 || mode_ > 3 || level_ < 1 || level_ > 15 || car_ < 1 || car_ > 4) {
-      std::cout << "autoplay: expected mode 1-3, level 1-15, vehicle 1-4\n";
+      out_ << "autoplay: expected mode 1-3, level 1-15, vehicle 1-4\n";
       return 2;
     }
-    std::cout << fmt::format("autoplay: mode {} level {} with vehicle {}, {:+.1f} m from the centre line\n", mode_, level_, car_, lane_);
+    out_ << fmt::format("autoplay: mode {} level {} with vehicle {}, {:+.1f} m from the centre line\n", mode_, level_, car_, lane_);
     open_level_and_vehicle();
     if (!through_the_menu()) return 2;
     const bool completed = play_the_level();
@@ -92,12 +82,23 @@ class Autoplay {
     return completed ? 0 : 1;
   }
 
+  // The level already on screen, from wherever it stands.
+  int finish() {
+    if (!in_scene(kGameplayScene)) return 0;
+    // Driven already: a second pilot would fight the first.
+    const PlayerCollisionControl* registry = rt_.world().state<Ref<PlayerCollisionControl>>().get();
+    if (registry && registry->player && registry->player->get_component<Autopilot>()) return 0;
+    level_start_ = now();
+    play_the_level();
+    return completions_;
+  }
+
  private:
   // ---- clock and output ---------------------------------------------------------------------
 
   World& world() { return rt_.world(); }
   double now() const { return rt_.world().time().time; }
-  void say(const std::string& line) { std::cout << fmt::format("[{:7.2f}] {}\n", now() - level_start_, line); }
+  void say(const std::string& line) { out_ << fmt::format("[{:7.2f}] {}\n", now() - level_start_, line); }
   void frame() {
     rt_.frame();
     report_route_events();
@@ -123,22 +124,8 @@ class Autoplay {
 
   // ---- buttons ------------------------------------------------------------------------------
 
-  // The first button shown and enabled that calls `component`.`operation` (with `argument`,
-  // when given).
   Button* button(const std::string& component, const std::string& operation, const json& argument = nullptr) {
-    Button* found = nullptr;
-    for (const auto& root : world().roots()) {
-      walk_active(*root, [&](const Object& o) {
-        if (found) return;
-        for (Button* b : o.get_components<Button>()) {
-          if (!b->can_click()) continue;
-          for (const BoundCall& c : b->on_click)
-            if (c.component == component && c.operation == operation && (argument.is_null() || c.argument == argument)) found = b;
-        }
-      });
-      if (found) break;
-    }
-    return found;
+    return shown_button(world(), component, operation, argument);
   }
 
   bool tap(const std::string& component, const std::string& operation, const json& argument = nullptr) {
@@ -164,11 +151,11 @@ class Autoplay {
     Store& store = rt_.store();
     if (!level_open(store, mode_, level_)) {
       const char* key = progress_key(mode_);
-      std::cout << fmt::format("autoplay: opening level {}: \"{}\" {} -> {}\n", level_, key, store.get_int(key), level_);
+      out_ << fmt::format("autoplay: opening level {}: \"{}\" {} -> {}\n", level_, key, store.get_int(key), level_);
       store.set_int(key, level_);
     }
     if (!vehicle_owned(store, car_)) {
-      std::cout << fmt::format("autoplay: vehicle {} counts as bought: \"{}\" -> 1\n", car_, ownership_key(car_));
+      out_ << fmt::format("autoplay: vehicle {} counts as bought: \"{}\" -> 1\n", car_, ownership_key(car_));
       store.set_int(ownership_key(car_), 1);
     }
     store.save();
@@ -180,35 +167,36 @@ class Autoplay {
       frame();
       return true;
     }
-    std::cout << "autoplay: the menu did not offer: " << what << "\n";
+    out_ << "autoplay: the menu did not offer: " << what << "\n";
     return false;
   }
 
   bool through_the_menu() {
     if (!until(kMenuTimeout, [&] { return in_scene(kMenuScene) && button("MainMenu", "MainMenuSelection", "play"); })) {
-      std::cout << "autoplay: the menu did not come up\n";
+      out_ << "autoplay: the menu did not come up\n";
       return false;
     }
-    std::cout << "autoplay: menu: play\n";
+    out_ << "autoplay: menu: play\n";
     if (!step("play", [&] { return tap("MainMenu", "MainMenuSelection", "play"); })) return false;
     for (int c = 1; c < car_; ++c)
       if (!step("the next vehicle", [&] { return tap("MainMenu", "CarNumberIncrease"); })) return false;
-    std::cout << fmt::format("autoplay: menu: vehicle {}, select\n", car_);
+    out_ << fmt::format("autoplay: menu: vehicle {}, select\n", car_);
     if (!step("select", [&] { return tap("MainMenu", "truckSelection", "select"); })) return false;
     static const char* modes[] = {"Outdoor", "Indoor", "ExtraDoor"};
-    std::cout << fmt::format("autoplay: menu: mode \"{}\"\n", modes[mode_ - 1]);
+    out_ << fmt::format("autoplay: menu: mode \"{}\"\n", modes[mode_ - 1]);
     if (!step(modes[mode_ - 1], [&] { return tap("MainMenu", "Modeselection", modes[mode_ - 1]); })) return false;
     // The level page shows behind the ad countdown; a player taps once it has gone.
     const std::string level_cmd = "Level" + std::to_string(level_);
-    std::cout << fmt::format("autoplay: menu: level \"{}\"\n", level_cmd);
+    out_ << fmt::format("autoplay: menu: level \"{}\"\n", level_cmd);
     if (!step(level_cmd, [&] { return world().time().scale == 1 && tap("MainMenu", "LevelsSelection", level_cmd); }, 30))
       return false;
     if (!until(kMenuTimeout, [&] { return in_scene(kGameplayScene); })) {
-      std::cout << "autoplay: the gameplay scene did not load\n";
+      out_ << "autoplay: the gameplay scene did not load\n";
       return false;
     }
     level_start_ = now();
-    say(fmt::format("level loaded: mode {} level {} vehicle {}", Selection::mode, Selection::levelNo, Selection::carNumber));
+    const Selection& chosen = selection(world());
+    say(fmt::format("level loaded: mode {} level {} vehicle {}", int(chosen.mode), int(chosen.level_no), int(chosen.car_number)));
     return true;
   }
 
@@ -217,11 +205,11 @@ class Autoplay {
   // Once the level is set up: the autopilot on the player's bus with the level's route, the
   // watcher beside it, and the passenger walkers of the scene to wait for.
   bool take_the_wheel() {
-    PlayerCollisionControl* registry = PlayerCollisionControl::Instance.get();
-    LevelSeletion* setup = LevelSeletion::Instance.get();
-    if (!registry || !setup || !registry->Player || !registry->Player->active_in_hierarchy()) return false;
-    Object& bus = *registry->Player;
-    const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levelsTwo : setup->levelsThree;
+    PlayerCollisionControl* registry = world().state<Ref<PlayerCollisionControl>>().get();
+    LevelSelection* setup = world().state<Ref<LevelSelection>>().get();
+    if (!registry || !setup || !registry->player || !registry->player->active_in_hierarchy()) return false;
+    Object& bus = *registry->player;
+    const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levels_two : setup->levels_three;
     Object* content = at(levels, level_ - 1).get();
     Object* route = content ? content->find("DriveRoute") : nullptr;
     EditorPath* path = route ? route->get_component<EditorPath>() : nullptr;
@@ -245,7 +233,7 @@ class Autoplay {
     vehicle_ = bus.get_component<VehicleController>();
     body_ = bus.get_component<Rigidbody>();
     for (const auto& root : world().roots())
-      walk_all(*root, [&](const Object& o) {
+      root->visit([&](Object& o) {
         for (PassengerWalker* w : o.get_components<PassengerWalker>()) walkers_.push_back(w);
       });
     say(fmt::format("driving: {} waypoints, {} passenger walkers in the scene", pilot.waypoints.size(), walkers_.size()));
@@ -256,7 +244,7 @@ class Autoplay {
   std::vector<Obstacle> hazards() {
     std::vector<Obstacle> out;
     for (const auto& root : world().roots())
-      walk_all(*root, [&](const Object& o) {
+      root->visit([&](Object& o) {
         if (o.get_component<Hurdle>()) out.push_back({o.position(), 1.0f});
         else if (o.compare_tag("hurdle")) out.push_back({o.position(), 2.2f});
       });
@@ -272,6 +260,7 @@ class Autoplay {
   bool panel_shown(const Ref<Object>& panel) const { return panel && panel->active_in_hierarchy(); }
 
   bool play_the_level() {
+    const double real_start = world().time().real_time;
     if (!until(10, [&] { return take_the_wheel(); })) {
       say("the player's bus never appeared");
       return false;
@@ -287,7 +276,8 @@ class Autoplay {
       wait_for_passengers();
       // The end: the panel is up, and whoever was getting off has arrived and been paid for.
       if (ended_at_ >= 0 && now() - ended_at_ > kSettle && !boarding_) break;
-      if (now() - level_start_ > kLevelTimeout) {
+      // Real time too: a paused game's clock stands still.
+      if (now() - level_start_ > kLevelTimeout || world().time().real_time - real_start > kLevelTimeout) {
         say("the level did not end in time");
         break;
       }
@@ -305,8 +295,8 @@ class Autoplay {
       coins_ = c;
       if (ended_at_ < 0) ended_at_ = now();
     }
-    GamePlay* game = GamePlay::Instance.get();
-    if (game && !failed_ && completions_ == 0 && panel_shown(game->levelFailPanel)) {
+    GamePlay* game = world().state<Ref<GamePlay>>().get();
+    if (game && !failed_ && completions_ == 0 && panel_shown(game->level_fail_panel)) {
       failed_ = true;
       say("level failed");
       ended_at_ = now();
@@ -354,12 +344,13 @@ class Autoplay {
     Store& s = rt_.store();
     say(completions_ > 0 ? fmt::format("result: level completed ({} completion{})", completions_, completions_ == 1 ? "" : "s")
                          : "result: level not completed");
-    std::cout << fmt::format("saved coins: {} (+{})\n", s.get_int(keys::coins), s.get_int(keys::coins) - coins_before_);
-    std::cout << fmt::format("saved progress: levels {}, levels1 {}, levels2 {}\n", s.get_int(progress_key(1)),
+    out_ << fmt::format("saved coins: {} (+{})\n", s.get_int(keys::coins), s.get_int(keys::coins) - coins_before_);
+    out_ << fmt::format("saved progress: levels {}, levels1 {}, levels2 {}\n", s.get_int(progress_key(1)),
                              s.get_int(progress_key(2)), s.get_int(progress_key(3)));
   }
 
   Runtime& rt_;
+  std::ostream& out_;
   const std::function<void()>& after_frame_;
   int mode_, level_, car_;
   double lane_;
@@ -378,8 +369,33 @@ class Autoplay {
 
 }  // namespace
 
+Button* shown_button(World& world, const std::string& component, const std::string& operation, const json& argument) {
+  Button* found = nullptr;
+  for (const auto& root : world.roots()) {
+    root->visit([&](Object& o) {
+      if (!o.active_in_hierarchy()) return Object::Walk::skip_children;
+      for (Button* b : o.get_components<Button>()) {
+        if (!b->can_click()) continue;
+        for (const BoundCall& c : b->on_click)
+          if (c.component == component && c.operation == operation && (argument.is_null() || c.argument == argument)) {
+            found = b;
+            return Object::Walk::stop;
+          }
+      }
+      return Object::Walk::go_on;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
 int run_autoplay(Runtime& rt, const AutoplayPlan& plan, const std::function<void()>& after_frame) {
-  return Autoplay(rt, plan, after_frame).run();
+  return Autoplay(rt, plan, std::cout, after_frame).run();
+}
+
+int finish_level(Runtime& rt, std::ostream& out, const std::function<void()>& after_frame) {
+  const Selection& chosen = selection(rt.world());
+  return Autoplay(rt, AutoplayPlan{chosen.mode, chosen.level_no, chosen.car_number}, out, after_frame).finish();
 }
 
 }  // namespace br

@@ -255,9 +255,9 @@ std::vector<LoadResult> scene_loads() {
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (list[i].name == kGameplayScene) {
         for (int mode = 1; mode <= 3; ++mode) {
-          Selection::mode = mode;
-          Selection::levelNo = 1;
-          Selection::carNumber = 1;
+          selection(rt.world()).mode = mode;
+          selection(rt.world()).level_no = 1;
+          selection(rt.world()).car_number = 1;
           measure(list[i].name + " (mode " + std::to_string(mode) + " level 1)", static_cast<int>(i));
         }
       } else {

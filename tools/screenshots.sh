@@ -15,6 +15,7 @@ x() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 # NAME: console commands on stdin, then the screenshot.
 console_shot() {
   rm -rf "$work/data"
+  rm -f "$out/$1.png"  # the console writes only new files
   { cat; echo "screenshot $out/$1.png"; echo quit; } | x "$game" console --window --data-dir "$work/data" >/dev/null
 }
 # MODE LEVEL REAL_SECONDS NAME

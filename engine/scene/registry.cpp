@@ -1,6 +1,8 @@
 // The registry's tables and the value conversions shared by every field.
 #include "engine/scene/registry.h"
 
+#include "engine/core/require.h"
+
 #include <cxxabi.h>
 
 namespace br {
@@ -131,6 +133,11 @@ KeptFields& kept_fields(Component& c) {
 const KeptFields* kept_fields(const Component& c) { return c.kept_.get(); }
 
 void prepare_component(Component& c, const std::type_info& type) { c.type_ = Registry::get().find(type); }
+
+std::string registered_name(const std::type_info& type) {
+  const TypeInfo* t = Registry::get().find(type);
+  return t ? t->name : std::string("component of the needed type");
+}
 
 std::string Component::type_name() const {
   if (type_) return type_->name;

@@ -289,8 +289,11 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class M>
-  TypeBuilder& field(std::string name, M T::*member) {
+  // `member` may belong to a base of T, so a large script can keep its fields in parts.
+  template <class M, class B>
+  TypeBuilder& field(std::string name, M B::*base_member) {
+    static_assert(std::is_base_of_v<B, T>);
+    M T::*member = base_member;
     using Tr = FieldTraits<M>;
     FieldInfo f;
     f.name = std::move(name);
@@ -401,14 +404,6 @@ class TypeBuilder {
     return *this;
   }
 
-  // A process-wide value; on its way out, as each script moves its state into the world.
-  template <class V>
-  TypeBuilder& static_field(std::string name, V* ptr) {
-    using Tr = FieldTraits<V>;
-    info_.statics.push_back({std::move(name), Tr::kind, [ptr](World&) { return Tr::to_json(*ptr); },
-                             [ptr](World&, const json& j) { Tr::from_json(*ptr, j, ValueContext{}); }});
-    return *this;
-  }
   // A field whose value `slot` finds in the world it is asked in.
   template <class V>
   TypeBuilder& static_field(std::string name, V& (*slot)(World&)) {

@@ -9,7 +9,7 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/render/components.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "tests/content/scene_check.h"
 #include "vehicle/vehicle_controller.h"
 
