@@ -12,6 +12,7 @@
 #include "game/state/saved_progress.h"
 #include "game/state/selection.h"
 #include "vehicle/mobile_controls.h"
+#include "vehicle/vehicle_controller.h"
 
 namespace br {
 namespace {
@@ -22,7 +23,10 @@ constexpr float kLongBodyCameraDistance = 20;  // vehicles 2 and 4
 
 // Runs after every object of the scene has woken, so TruckLoad is published.
 void GamePlay::start() {
-  speed_text->text = "200";
+  // The label starts at the vehicle's authored top speed, the one the speed buttons step from.
+  const TruckLoad& bodies = require_instance<TruckLoad>(*world());
+  const Ref<Object>& body = selection(*this).car_number % 2 == 0 ? bodies.bus_2 : bodies.bus_1;
+  if (const auto* v = body ? body->get_component<VehicleController>() : nullptr) show_speed(v->max_speed());
   Platform::of(*world()).set_target_frame_rate(0);
   world()->state<Ref<GamePlay>>() = this;
   world()->time().scale = 1;
@@ -101,6 +105,7 @@ const Registration<G> reg("GamePlay", [](TypeBuilder<G>& t) {
       .field("BlackImage", &G::black_image)
       .field("SteeringBG", &G::steering_bg)
       .field("DoorButton", &G::door_button)
+      .field("PauseButton", &G::pause_button)
       .field("EngineButton", &G::engine_button)
       .static_field("DoorBtnPressCounter", &door_presses)
       .field("Mirror_camera", &G::mirror_camera)

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "game/level/game_play.h"
 #include "game/level/player_collision_control.h"
+#include "game/level/truck_load.h"
 #include "game/state/saved_progress.h"
 #include "vehicle/dashboard_display.h"
 #include "vehicle/mobile_controls.h"
@@ -95,10 +96,16 @@ void GamePlay::control_disable() {
 }
 
 // Releases the vehicle that closing the objective panel held.
+// Whatever a stop left on screen gives way when the player drives on: the stop camera and
+// the door hint go, the chase camera comes back (mode 2's boarding hands back none of them).
 void GamePlay::engine_start_calling() {
   control_active();
   player_body(*world()).set_kinematic(false);
   player_controller(*world()).steer_assist = kSteeringAssistWhenDriving;
+  PlayerCollisionControl& registry = require_instance<PlayerCollisionControl>(*world());
+  if (registry.passenger_cam) registry.passenger_cam->set_active(false);
+  if (registry.passenger_message) registry.passenger_message->set_active(false);
+  chase_view_camera(*world()).set_enabled(true);
 }
 
 }  // namespace br

@@ -74,19 +74,25 @@ void GamePlay::load_scene(const char* name) {
 
 void GamePlay::end_level() {
   world()->time().scale = 1;
+  // The level timer sits under the messages: hiding them stops the clock with the level.
   messages->set_active(false);
+  if (pause_button) pause_button->set_active(false);
   require_component<OnScreenButtons>(object()).set_enabled(false);
   chase_view_camera(*world()).set_enabled(true);
 }
 
+// A level that was won stays won: neither its clock nor a late hit fails it.
 void GamePlay::level_fail() {
+  if (level_complete_panel->active_self()) return;
   end_level();
   level_fail_panel->set_active(true);
   drive_camera->set_active(true);
 }
 
-// Pays and applies progress on every call: nothing guards a second completion.
+// Pays and applies progress on every call (each alighting passenger completes the level
+// again), but a level that has failed is not completed any more.
 void GamePlay::level_complete() {
+  if (level_fail_panel->active_self()) return;
   end_level();
   // Coins and progress go together, before the panels, so a broken panel loses neither.
   apply_level_completion(settings(*this), selection(*this).mode, selection(*this).level_no);

@@ -34,6 +34,7 @@ struct GamePlayControls {
   Ref<Object> control_btns;
   Ref<Object> steering_bg;
   Ref<Object> door_button;
+  Ref<Object> pause_button;  // hidden once the level has ended, so no end panel can be paused
   Ref<Object> engine_button;
   std::vector<Ref<Object>> mirror_camera;
   // Maximum speed

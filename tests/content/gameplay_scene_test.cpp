@@ -232,6 +232,9 @@ TEST_F(GameplayScene, MessagesInstructionsAndHudAreAuthored) {
 
   const auto& timer = one<LevelTimer>("TimerTest");
   EXPECT_NO_THROW((void)std::stoi(timer.level_time->text)) << "read as the limit of levels beyond the table";
+  // Pause and the level's end hide the messages: the clock under them stops with them.
+  EXPECT_TRUE(inside(timer.object(), *game.messages)) << "the level timer lies under GamePlay's MESSAGES";
+  EXPECT_TRUE(game.pause_button && calls(*game.pause_button, "Pause")) << "the end panels hide the pause button";
   EXPECT_FALSE(one<LevelFailCountdown>("LevelFailMessageScript").object().active_self());
 
   const auto& lights = one<LightSet>("LightSet");

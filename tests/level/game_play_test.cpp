@@ -37,7 +37,7 @@ TEST_F(GamePlayTest, StartUpResetsTheLevelAndAlwaysSelectsTheSteeringWheel) {
   h.world.time().scale = 0.5f;
   h.frames(1);
 
-  EXPECT_EQ(game().speed_text->text, "200");
+  EXPECT_EQ(game().speed_text->text, " 200") << "the vehicle's own top speed, as the speed buttons show it";
   EXPECT_EQ(Platform::of(h.world).target_frame_rate(), 0);
   EXPECT_EQ(time_scale(), 1.0f);
   EXPECT_EQ(h.store().get_int("control"), 1);
@@ -243,6 +243,29 @@ TEST_F(GamePlayTest, LevelCompleteShowsTheCompletePanelPaysAndOpensTheNextLevel)
   EXPECT_TRUE(Log::contains("Mode 1"));
 }
 
+// Once one end panel is up the level's outcome holds: a late hit or time-out does not fail a
+// won level, a late arrival does not complete a failed one, and neither can be paused.
+TEST_F(GamePlayTest, TheFirstEndHoldsAndHidesThePauseButton) {
+  struct Case {
+    const char* first;
+    const char* then;
+    bool complete_shown, fail_shown;
+    int coins;
+  };
+  for (const Case& c : {Case{"LevelComplete", "LevelFail", true, false, 1500}, Case{"LevelFail", "LevelComplete", false, true, 0}}) {
+    SCOPED_TRACE(c.first);
+    open();
+    const int coins = h.store().get_int("coins");
+    EXPECT_TRUE(game().pause_button->active_self());
+    play(c.first);
+    EXPECT_FALSE(game().pause_button->active_self()) << "no pause over an end panel";
+    play(c.then);
+    EXPECT_EQ(game().level_complete_panel->active_self(), c.complete_shown);
+    EXPECT_EQ(game().level_fail_panel->active_self(), c.fail_shown);
+    EXPECT_EQ(h.store().get_int("coins") - coins, c.coins);
+  }
+}
+
 TEST_F(GamePlayTest, EveryCompletionPaysAndProgressFollowsTheRule) {
   struct Case {
     const char* name;
@@ -407,6 +430,21 @@ TEST_F(GamePlayTest, EngineStartCallingGivesTheControlsAndReleasesTheVehicle) {
   EXPECT_TRUE(dashboard().enabled());
   EXPECT_FALSE(body.is_kinematic());
   EXPECT_FLOAT_EQ(player().get_component<VehicleController>()->steer_assist, 0.02f);
+}
+
+// After a stop that hands nothing back (mode 2's boarding), starting the engine does: the
+// stop camera and its door hint go and the chase camera drives again.
+TEST_F(GamePlayTest, EngineStartCallingHandsBackTheChaseCameraAfterAStop) {
+  open();
+  PlayerCollisionControl& registry = require_instance<PlayerCollisionControl>(h.world);
+  registry.passenger_cam->set_active(true);
+  registry.passenger_message->set_active(true);
+  view_camera().set_enabled(false);
+  play("EngineStartCalling");
+  EXPECT_FALSE(registry.passenger_cam->active_self());
+  EXPECT_FALSE(registry.passenger_message->active_self());
+  EXPECT_TRUE(view_camera().enabled());
+  EXPECT_TRUE(game().control_btns->active_self());
 }
 
 // ---- mirrors ------------------------------------------------------------------------------------
