@@ -28,6 +28,7 @@ constexpr std::array<Weather, 5> kWeather{{
 
 constexpr int kTrafficLeftOutIndoors = 3;
 constexpr int kRoadsRepaintedAtNight = 14;
+constexpr Color kNightAmbient{0.1f, 0.11f, 0.17f, 1};
 constexpr float kFlash = 0.2f;
 }  // namespace
 
@@ -51,7 +52,12 @@ void LightSet::skybox_fun() {
   require_component<Light>(object()).set_enabled(false);
   if (selection(*this).mode == 1)
     for (int k = 0; k < kRoadsRepaintedAtNight; ++k) at(roads, k)->set_material(at(road_night_mat, 0));
-  RenderSettings::of(*world()).skybox = mat1;
+  RenderSettings& look = RenderSettings::of(*world());
+  look.skybox = mat1;
+  // Without the sun only the ambient light is left: a night's, so that the lamps, the lit
+  // windows and the headlights are what shows (the table alone left an overcast day).
+  look.ambient = kNightAmbient;
+  look.fog_color = kNightAmbient;
   if (selection(*this).mode == 2 && selection(*this).level_no == 7) rain->set_active(false);
 }
 
