@@ -29,6 +29,8 @@ constexpr std::array<Weather, 5> kWeather{{
 constexpr int kTrafficLeftOutIndoors = 3;
 constexpr int kRoadsRepaintedAtNight = 14;
 constexpr Color kNightAmbient{0.1f, 0.11f, 0.17f, 1};
+constexpr Color kRainGrey{0.55f, 0.58f, 0.62f, 1};
+constexpr float kRainFog = 0.012f;
 constexpr float kFlash = 0.2f;
 }  // namespace
 
@@ -61,10 +63,16 @@ void LightSet::skybox_fun() {
   if (selection(*this).mode == 2 && selection(*this).level_no == 7) rain->set_active(false);
 }
 
+// Rain also greys the air: a thick fog of the sky's colour (night's, after a night) hides
+// the distance, as the table's rain alone did not.
 void LightSet::rain_on() {
   bg_sound->set_active(false);
   rain->set_active(true);
   rain_sound->play();
+  RenderSettings& look = RenderSettings::of(*world());
+  look.fog = true;
+  look.fog_density = kRainFog;
+  if (look.ambient.r >= kNightAmbient.r + 0.01f) look.fog_color = kRainGrey;
 }
 
 void LightSet::lighting_t() { RenderSettings::of(*world()).ambient = Color{0, 0, 0, 1}; }

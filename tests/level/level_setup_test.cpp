@@ -143,6 +143,7 @@ TEST_F(Lighting, NightAndRainFollowTheLevelTable) {
     EXPECT_EQ(h.at("/Sun").get_component<Light>()->enabled(), !c.night);
     EXPECT_EQ(RenderSettings::of(h.world).skybox->name, c.night ? "night_sky" : "day_sky");
     EXPECT_EQ(RenderSettings::of(h.world).ambient.r < 0.2f, c.night) << "a night is dark, not overcast";
+    EXPECT_EQ(RenderSettings::of(h.world).fog, c.rain) << "rain greys the air";
     for (int k = 0; k < 14; ++k) EXPECT_EQ(road_repainted(k), c.roads) << "road " << k;
 
     EXPECT_EQ(h.at("/Rain").active_self(), c.rain);

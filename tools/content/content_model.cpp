@@ -55,7 +55,7 @@ ojson generated_materials() {
   m["lamp"] = ojson{{"color", ojson::array({1, 0.9, 0.65})}, {"emissive", true}};
   m["hall_roof"] = t(0.36, 0.38, 0.42, "stripes", 30, 1);
   m["hall_wall"] = t(0.58, 0.6, 0.62, "noise", 12, 2);
-  m["puddle"] = ojson{{"color", ojson::array({0.62, 0.7, 0.8, 0.55})}};
+  m["puddle"] = ojson{{"color", ojson::array({0.72, 0.8, 0.9, 0.7})}};
   m["billboard_scroll"] = ojson{{"color", ojson::array({0.9, 0.3, 0.6})}, {"texture", "stripes"}, {"textureScale", ojson::array({3, 1, 0})},
                                 {"emissive", true}};
   const double shirts[10][3] = {{0.8, 0.15, 0.15}, {0.15, 0.3, 0.8}, {0.2, 0.6, 0.25}, {0.9, 0.8, 0.15}, {0.5, 0.2, 0.6},

@@ -161,10 +161,10 @@ class LevelBuilder {
   ojson puddles() const {
     ojson all = object("", "Puddles");
     int k = 0;
-    for (double d = 20; d < line_.length() - 10; d += 23, ++k) {
+    for (double d = 20; d < line_.length() - 10; d += 15, ++k) {
       const Pose p = line_.pose_at(d);
       const double across = -map_.lane + ((k * 5) % 7 - 3);
-      add_child(all, visual("Puddle", at_height(p.offset(across, 0), 0.012), {2.2 + (k % 3) * 0.8, 0.01, 1.4 + (k % 2) * 0.9},
+      add_child(all, visual("Puddle", at_height(p.offset(across, 0), 0.012), {3.2 + (k % 3) * 0.9, 0.01, 2.2 + (k % 2) * 1.1},
                             "puddle", "cylinder", {0, p.heading + 20.0 * (k % 4), 0}));
     }
     return all;
