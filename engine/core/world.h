@@ -110,6 +110,12 @@ class World {
   friend class Script;
   friend class Behaviour;
 
+  // Update lists in registration order. `run` is set while the script is live and started,
+  // so the per-frame walk reads these flat entries and touches only the scripts it calls.
+  struct Updater {
+    Script* script;
+    bool run;
+  };
   struct Waiting {
     Sequence::Handle handle;
     Script* owner;
@@ -145,8 +151,11 @@ class World {
   void schedule(Waiting& w);
   void note_wait(const Waiting& w);
 
+  void note_runnable(Script& s);
   void run_starts();
   void run_updates(bool late);
+  template <bool late>
+  void run_list(std::vector<Updater>& list);
   void run_timers();
   void compact();
 
@@ -154,10 +163,11 @@ class World {
   Input input_;
   std::mt19937 random_{1};
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Script*> updaters_, late_updaters_;
+  std::vector<Updater> updaters_, late_updaters_;
   std::vector<Ref<Script>> pending_starts_, starting_;
   bool lists_dirty_ = false;
   std::vector<Waiting> waiting_;
+  bool waiting_dead_ = false;  // an entry of waiting_ has ended; compact() drops it
   // Lower bounds of the next wake-ups, so a frame in which nothing is due skips the scan.
   double next_game_due_ = 0, next_real_due_ = 0;
   bool frame_waits_ = true;
