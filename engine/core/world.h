@@ -114,6 +114,7 @@ class World {
   // so the per-frame walk reads these flat entries and touches only the scripts it calls.
   struct Updater {
     Script* script;
+    void (*call)(Script&);
     bool run;
   };
   struct Waiting {
