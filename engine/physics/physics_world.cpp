@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_groups.h"
 #include "engine/physics/contact_delivery.h"
@@ -331,6 +332,7 @@ struct PhysicsWorld::Impl {
 // ---- PhysicsWorld ---------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  bullet_memory::top_up();
   impl_->events.reserve(ContactPairs::kTypicalPairs);
   impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
   impl_->dynamics.setForceUpdateAllAabbs(false);
@@ -368,7 +370,10 @@ void PhysicsWorld::fixed_update(World& w) {
 
 void PhysicsWorld::step() {
   Impl& m = *impl_;
-  if (m.sync()) world_.note_start();
+  if (m.sync()) {
+    world_.note_start();
+    bullet_memory::top_up();  // in this frame, which started something, not in a steady one
+  }
   m.take_poses();
   m.dynamics.stepSimulation(kStep, 0, kStep);
   m.give_poses();
