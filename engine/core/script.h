@@ -58,8 +58,10 @@ template <class T>
 void configure_script(T& script) {
   script.wants_update_ = !std::is_same_v<decltype(&T::update), void (Script::*)()>;
   script.wants_late_update_ = !std::is_same_v<decltype(&T::late_update), void (Script::*)()>;
-  script.update_call_ = [](Script& s) { static_cast<T&>(s).update(); };
-  script.late_update_call_ = [](Script& s) { static_cast<T&>(s).late_update(); };
+  // T is the type the script was made as (add_component, the registry's factory), so the
+  // qualified call reaches the override a virtual call would, without the table look-up.
+  script.update_call_ = [](Script& s) { static_cast<T&>(s).T::update(); };
+  script.late_update_call_ = [](Script& s) { static_cast<T&>(s).T::late_update(); };
 }
 
 }  // namespace br
