@@ -9,18 +9,17 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
-#include <random>
-#include <string>
 #include <vector>
+
+#include "bench/standard_workload.h"
 
 namespace {
 
-constexpr int kWarmup = 120;
-constexpr int kMeasured = 3000;
-constexpr double kFrame = 1.0 / 60;
+using bench::workload::kFrame;
+using bench::workload::kMeasured;
+using bench::workload::kWarmup;
 constexpr btScalar kStep = 0.02f;
 // Points this far apart still touch, and a trigger unseen for this many steps has been left:
 // the engine's rules, so both count the same entries.
@@ -171,18 +170,8 @@ struct Sleepers {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool physics_only = false;
-  unsigned seed = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--physics-only") == 0) {
-      physics_only = true;
-    } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: bullet_floor [--physics-only] [--seed N]\n");
-      return 2;
-    }
-  }
+  const auto options = bench::workload::parse(argc, argv, "bullet_floor");
+  if (!options) return 2;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -192,15 +181,10 @@ int main(int argc, char** argv) {
   world.setForceUpdateAllAabbs(false);
 
   Statics statics;
-  statics.add(world, {0, -1, 0}, {4000, 2, 4000}, false);
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> distance(15.0f, 60.0f);
-  for (int i = 0; i < 500; ++i) {
-    float d = distance(rng);
-    statics.add(world, {i % 2 == 0 ? d : -d, 6, 8.0f * i}, {8, 12, 8}, false);
-  }
-  for (int i = 0; i < 30; ++i) statics.add(world, {6, 0.5f, 40.0f + 20.0f * i}, {0.6f, 1, 0.6f}, false);
-  for (int i = 0; i < 50; ++i) statics.add(world, {0, 2, 30.0f + 60.0f * i}, {8, 6, 4}, true).setUserIndex(-1);
+  bench::workload::static_boxes(options->seed, [&](float x, float y, float z, float w, float h, float d, bool trigger) {
+    btCollisionObject& o = statics.add(world, {x, y, z}, {w, h, d}, trigger);
+    if (trigger) o.setUserIndex(-1);
+  });
 
   btBoxShape hull(btVector3(2.5f, 1.2f, 12) * 0.5f);
   const btScalar mass = 2000;
@@ -233,7 +217,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<Script>> scripts;
   Sleepers sleepers;
-  if (!physics_only) {
+  if (!options->physics_only) {
     for (int i = 0; i < 2000; ++i) scripts.push_back(std::make_unique<FrameCounter>());
     for (int i = 0; i < 1000; ++i) sleepers.add(100000.0);
   }
