@@ -78,19 +78,19 @@ void World::run_list(std::vector<Updater>& list) {
   // By index, and the size fixed: a hook may add scripts, which wait for the next frame.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Updater& u = list[i];
-    if (!u.run) continue;
-    Script& s = *u.script;
-    auto* call = u.call;
+    auto* call = list[i].call;
+    if (!call) continue;
+    Script& s = *list[i].script;
     guard(s, late ? "LateUpdate" : "Update", [&] { call(s); });
   }
 }
 
-// Keeps the run flags of `s`'s update entries equal to "live and started".
+// Keeps `s`'s update entries callable exactly while it is live and started.
 void World::note_runnable(Script& s) {
   const bool run = s.live_ && s.started_;
-  if (s.update_slot_ >= 0) updaters_[static_cast<std::size_t>(s.update_slot_)].run = run;
-  if (s.late_slot_ >= 0) late_updaters_[static_cast<std::size_t>(s.late_slot_)].run = run;
+  if (s.update_slot_ >= 0) updaters_[static_cast<std::size_t>(s.update_slot_)].call = run ? s.update_call_ : nullptr;
+  if (s.late_slot_ >= 0)
+    late_updaters_[static_cast<std::size_t>(s.late_slot_)].call = run ? s.late_update_call_ : nullptr;
 }
 
 void World::run_timers() {
@@ -260,11 +260,11 @@ void World::register_component(Component& c) {
   if (!s) return;
   if (s->wants_update_ && s->update_slot_ < 0) {
     s->update_slot_ = static_cast<int>(updaters_.size());
-    updaters_.push_back({s, s->update_call_, false});
+    updaters_.push_back({s, nullptr});
   }
   if (s->wants_late_update_ && s->late_slot_ < 0) {
     s->late_slot_ = static_cast<int>(late_updaters_.size());
-    late_updaters_.push_back({s, s->late_update_call_, false});
+    late_updaters_.push_back({s, nullptr});
   }
   note_runnable(*s);
 }
@@ -273,8 +273,8 @@ void World::unregister_component(Component& c) {
   c.world_ = nullptr;
   auto* s = dynamic_cast<Script*>(&c);
   if (!s) return;
-  if (s->update_slot_ >= 0) updaters_[static_cast<std::size_t>(s->update_slot_)] = {nullptr, nullptr, false};
-  if (s->late_slot_ >= 0) late_updaters_[static_cast<std::size_t>(s->late_slot_)] = {nullptr, nullptr, false};
+  if (s->update_slot_ >= 0) updaters_[static_cast<std::size_t>(s->update_slot_)] = {nullptr, nullptr};
+  if (s->late_slot_ >= 0) late_updaters_[static_cast<std::size_t>(s->late_slot_)] = {nullptr, nullptr};
   s->update_slot_ = s->late_slot_ = -1;
   lists_dirty_ = true;
   end_sequences(*s);

@@ -110,12 +110,12 @@ class World {
   friend class Script;
   friend class Behaviour;
 
-  // Update lists in registration order. `run` is set while the script is live and started,
-  // so the per-frame walk reads these flat entries and touches only the scripts it calls.
+  // Update lists in registration order. `call` is set while the script is live and started
+  // (null otherwise), so the per-frame walk reads these flat entries and touches only the
+  // scripts it calls.
   struct Updater {
     Script* script;
     void (*call)(Script&);
-    bool run;
   };
   struct Waiting {
     Sequence::Handle handle;
