@@ -300,8 +300,9 @@ void World::update_activity(Object& top) {
     Object* o = activity_changes_[k].object;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
-      if (c.live_) deactivate_component(c);
-      if (auto* s = dynamic_cast<Script*>(&c)) end_sequences(*s);
+      auto* s = dynamic_cast<Script*>(&c);
+      if (c.live_) deactivate_component(c, s);
+      if (s) end_sequences(*s);
     }
   }
   for (std::size_t k = first; k < last; ++k) {
@@ -332,9 +333,9 @@ void World::activate_component(Component& c) {
   }
 }
 
-void World::deactivate_component(Component& c) {
+void World::deactivate_component(Component& c, Script* script) {
   c.live_ = false;
-  if (auto* s = dynamic_cast<Script*>(&c)) note_runnable(*s);
+  if (script) note_runnable(*script);
   guard(c, "OnDisable", [&] { c.on_disable(); });
 }
 
@@ -353,7 +354,7 @@ void World::destroy_now(Object& o) {
   auto finish = [&](auto&& self, Object& obj) -> void {
     for (auto& ch : obj.children_) self(self, *ch);
     for (auto& c : obj.components_) {
-      if (c->live_) deactivate_component(*c);
+      if (c->live_) deactivate_component(*c, dynamic_cast<Script*>(c.get()));
       if (c->awoken_) guard(*c, "OnDestroy", [&] { c->on_destroy(); });
       unregister_component(*c);
     }
@@ -424,7 +425,7 @@ void Behaviour::set_enabled(bool on) {
   if (on)
     w->wake_and_enable(*this);
   else if (is_live())
-    w->deactivate_component(*this);
+    w->deactivate_component(*this, dynamic_cast<Script*>(this));
 }
 
 void Script::start_sequence(std::string_view name, Sequence seq) {

@@ -141,7 +141,8 @@ class World {
   void update_activity(Object& top);
   void wake_and_enable(Component& c);
   void activate_component(Component& c);
-  void deactivate_component(Component& c);
+  // `script` is `c` as a script, or null: callers have it at hand.
+  void deactivate_component(Component& c, Script* script);
   void register_component(Component& c);
   void unregister_component(Component& c);
   void destroy_now(Object& o);

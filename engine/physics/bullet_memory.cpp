@@ -5,6 +5,8 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -54,10 +56,9 @@ Pool& pool() {
   return *p;
 }
 
+// The smallest class that holds n bytes; kClasses when none does.
 int class_of(std::size_t n) {
-  int c = 0;
-  while (c < kClasses && class_size(c) < n) ++c;
-  return c;
+  return n <= class_size(0) ? 0 : std::min(kClasses, static_cast<int>(std::bit_width(n - 1)) - 4);
 }
 
 Header* fresh_block(std::uint32_t size_class, std::size_t payload) {
