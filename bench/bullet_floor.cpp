@@ -1,5 +1,5 @@
 // The floor under peer_workload: the same standard workload built directly in Bullet, with no
-// engine around it, set up as a Bullet expert would. Depends on Bullet only.
+// engine around it, set up as a Bullet expert would. Depends on Bullet and bench/standard_workload.h.
 // Prints: frames=3000 mean_us_per_frame=X triggers_entered=N z=Z
 // Usage: bullet_floor [--physics-only] [--seed N]
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
