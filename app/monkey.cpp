@@ -23,7 +23,7 @@ class Monkey {
   Monkey(Runtime& rt, unsigned seed) : rt_(rt), console_(rt), rng_(seed), seed_(seed) {
     add_physics_commands(console_, rt_);
     add_service_commands(console_, rt_);
-    faults_ = World::fault_count();
+    faults_ = rt_.world().fault_count();
     snapshot();
   }
 
@@ -91,7 +91,7 @@ class Monkey {
     }
     snapshot();
     const Time& t = rt_.world().time();
-    AdsController* ads = AdsController::Instance.get();
+    AdsController* ads = AdsController::instance(&rt_.world());
     const bool countdown = ads && ads->running_sequences() > 0;
     if (countdown || t.scale != 0) {
       paused_since_ = -1;
@@ -100,7 +100,7 @@ class Monkey {
     } else if (t.real_time - paused_since_ > 1.0) {
       return fail(n, "the time scale stayed 0 for more than a second with no countdown running");
     }
-    if (World::fault_count() != faults_) {
+    if (rt_.world().fault_count() != faults_) {
       std::string last;
       for (const auto& l : Log::history())
         if (l.level == LogLevel::error) last = l.text;

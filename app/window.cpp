@@ -174,8 +174,8 @@ bool GameWindow::poll() {
     }
   }
   p.drive.apply(input);
-  if (Platform::screen_sleep() != p.screen_sleep) {
-    p.screen_sleep = Platform::screen_sleep();
+  if (const bool sleep = Platform::of(rt_.world()).screen_sleep(); sleep != p.screen_sleep) {
+    p.screen_sleep = sleep;
     p.screen_sleep ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver();
   }
   return !p.closed;

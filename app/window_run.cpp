@@ -102,7 +102,7 @@ class FrameCycle {
         cpu_begin_ = cpu_seconds();
       }
     }
-    if (int fps = Platform::target_frame_rate(); fps > 0 && !until_done())
+    if (int fps = Platform::of(rt_.world()).target_frame_rate(); fps > 0 && !until_done())
       std::this_thread::sleep_until(last_end_ + std::chrono::duration<double>(1.0 / fps));
     last_end_ = Clock::now();
   }

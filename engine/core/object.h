@@ -109,8 +109,7 @@ class Object : public Tracked {
 
  private:
   friend class World;
-  void touch() { pose_version_ = ++pose_clock_; }
-  static inline std::uint64_t pose_clock_ = 0;
+  void touch();
 
   std::string name_;
   std::string tag_ = "Untagged";

@@ -28,22 +28,22 @@ void MainMenu::on_awake() {
 }
 
 void MainMenu::start() {
-  Platform::set_target_frame_rate(0);
+  Platform::of(*world()).set_target_frame_rate(0);
   Music->play();
   world()->time().scale = 1;
   Selection::carNumber = 1;
   Selection::levelNo = 1;
   Selection::i = 0;
   SelectCar();
-  if (auto* ads = AdsController::Instance.get()) {
-    ads->HideBanner_MrectBottomLeft();
-    ads->ShowBanner_TopAddaptive();
+  if (auto* ads = AdsController::instance(world())) {
+    ads->hide_rectangle_banner();
+    ads->show_top_banner();
   }
 }
 
 void MainMenu::update() {
   Music->volume = musicVolume;
-  AudioListener::set_volume(AudioVolume);
+  AudioListener::of(*world()).volume = AudioVolume;
 
   Object& pose = *at(Poses, Selection::carNumber - 1);
   Vec3 p = myCam->position();
@@ -81,19 +81,19 @@ void MainMenu::MainMenuSelection(std::string command) {
        [](MainMenu& m) {
          m.mainMenuPanel->set_active(false);
          m.settingPanel->set_active(true);
-         if (auto* ads = AdsController::Instance.get()) ads->ShowBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
       {"backfromsetting",
        [](MainMenu& m) {
          m.mainMenuPanel->set_active(true);
          m.settingPanel->set_active(false);
-         if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->hide_rectangle_banner();
        }},
       {"backfrommodeselection",
        [](MainMenu& m) {
          m.CarSelecitonPanel->set_active(true);
          m.ModeSelectionPanel->set_active(false);
-         if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->hide_rectangle_banner();
        }},
       {"backfromlevel",
        [](MainMenu& m) {
@@ -105,22 +105,22 @@ void MainMenu::MainMenuSelection(std::string command) {
        [](MainMenu& m) {
          m.mainMenuPanel->set_active(false);
          m.exitPanel->set_active(true);
-         if (auto* ads = AdsController::Instance.get()) ads->ShowBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
-      {"rateus", [](MainMenu& m) { Platform::open_url(m.rateUsLink); }},
-      {"more", [](MainMenu& m) { Platform::open_url(m.developerPageLink); }},
-      {"policy", [](MainMenu& m) { Platform::open_url(m.privacyPolicyLink); }},
+      {"rateus", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.rateUsLink); }},
+      {"more", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.developerPageLink); }},
+      {"policy", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.privacyPolicyLink); }},
       {"Steering",
        [](MainMenu& m) {
          settings(m).set_int(keys::control, 1);
          Log::info("Steering");
-         MobileControls::set_scheme(ControlScheme::steering_wheel);
+         MobileControls::set_scheme(*m.world(), ControlScheme::steering_wheel);
        }},
       {"Arrows",
        [](MainMenu& m) {
          settings(m).set_int(keys::control, 0);
          Log::info("Arrows");
-         MobileControls::set_scheme(ControlScheme::touch_buttons);
+         MobileControls::set_scheme(*m.world(), ControlScheme::touch_buttons);
        }},
   }};
   for (const auto& c : commands)
@@ -139,7 +139,7 @@ void MainMenu::ExitSelection(std::string command) {
     tap();
     exitPanel->set_active(false);
     mainMenuPanel->set_active(true);
-    if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+    if (auto* ads = AdsController::instance(world())) ads->hide_rectangle_banner();
   }
 }
 
@@ -162,7 +162,7 @@ Sequence MainMenu::Msg() {
   SettingChangedMsg->set_active(false);
 }
 
-void MainMenu::open_promo(int index) { Platform::open_url(at(promoLinks, index)); }
+void MainMenu::open_promo(int index) { Platform::of(*world()).open_url(at(promoLinks, index)); }
 
 // ---- registration --------------------------------------------------------------------------
 

@@ -157,6 +157,18 @@ TEST_F(ConsoleTest, BadInputGetsAClearErrorAndNeverThrows) {
   }
 }
 
+TEST_F(ConsoleTest, SetRefusesNumbersAWholeNumberFieldCannotHold) {
+  ASSERT_EQ(run("set ConsoleProbe.calls 5")["value"], 5);
+  for (const char* value : {"1e18", "1e300", "99999999999", "3e9", "-3e9", "2.5", "2147483648"}) {
+    json r = run(std::string("set ConsoleProbe.calls ") + value);
+    EXPECT_FALSE(r["ok"]) << value << " -> " << r.dump();
+    EXPECT_NE(r.value("error", "").find("ConsoleProbe.calls: expected a whole number"), std::string::npos)
+        << value << " -> " << r.dump();
+  }
+  EXPECT_EQ(run("field ConsoleProbe.calls")["value"], 5) << "the field keeps its value";
+  EXPECT_EQ(run("set ConsoleProbe.calls 2147483647")["value"], 2147483647);
+}
+
 TEST_F(ConsoleTest, BackKeyLastsOneFrame) {
   run("key escape");
   EXPECT_TRUE(rt->world().input().back_key);
