@@ -62,8 +62,6 @@ class Object : public Tracked {
     for (const Object* o = this; o; o = o->parent_) s = o->pose_version_ > s ? o->pose_version_ : s;
     return s;
   }
-  // Grows with every pose change of any object: unchanged since a moment, nothing moved.
-  static std::uint64_t pose_clock() { return pose_clock_; }
   Vec3 position() const;
   Quat rotation() const;
   Vec3 lossy_scale() const;

@@ -108,6 +108,9 @@ class World {
   // began nothing new, so it has no reason to allocate.
   std::uint64_t start_count() const { return start_count_; }
   void note_start() { ++start_count_; }
+  // Grows with every pose change of an object of this world: unchanged since a moment,
+  // nothing moved.
+  std::uint64_t pose_clock() const { return pose_clock_; }
 
  private:
   friend class Object;

@@ -237,8 +237,8 @@ struct PhysicsWorld::Impl {
   // was moved by a script is teleported; moved static colliders get new bounds. When the pose
   // clock has not moved since the last hand-over, only the riders (whose bodies that
   // hand-over moved) can be out of place, and the walk of every collider is skipped.
-  void take_poses() {
-    if (Object::pose_clock() == quiet_clock) {
+  void take_poses(const World& world) {
+    if (world.pose_clock() == quiet_clock) {
       for (Entry* e : riders) take_pose(*e);
       return;
     }
@@ -279,7 +279,7 @@ struct PhysicsWorld::Impl {
     e.rot = q;
   }
 
-  void give_poses() {
+  void give_poses(const World& world) {
     for (auto& [key, e] : bodies) {
       Rigidbody& rb = *e->rb;
       if (rb.is_kinematic()) continue;
@@ -296,7 +296,7 @@ struct PhysicsWorld::Impl {
       e->pos = o.position();
       e->rot = o.rotation();
     }
-    quiet_clock = Object::pose_clock();
+    quiet_clock = world.pose_clock();
   }
 
   void scan(std::vector<ContactEvent>& events) {
@@ -374,9 +374,9 @@ void PhysicsWorld::step() {
     world_.note_start();
     bullet_memory::top_up();  // in this frame, which started something, not in a steady one
   }
-  m.take_poses();
+  m.take_poses(world_);
   m.dynamics.stepSimulation(kStep, 0, kStep);
-  m.give_poses();
+  m.give_poses(world_);
   ++steps_;
   m.events.clear();
   m.scan(m.events);
