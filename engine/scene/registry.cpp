@@ -55,16 +55,15 @@ void FieldTraits<Color>::from_json(Color& v, const json& j, const ValueContext&)
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
 }
 
-void FieldTraits<Ref<Object>>::from_json(Ref<Object>& v, const json& j, const ValueContext& ctx) {
-  if (j.is_null()) {
-    v = nullptr;
-    return;
-  }
+Object* referenced_object(const json& j, const ValueContext& ctx) {
+  if (j.is_null()) return nullptr;
   if (!j.is_string()) throw FieldError("expected an object id or null");
   Object* o = ctx.resolve ? ctx.resolve(j.get<std::string>()) : nullptr;
   if (!o) throw FieldError("dangling reference '" + j.get<std::string>() + "'");
-  v = o;
+  return o;
 }
+
+void FieldTraits<Ref<Object>>::from_json(Ref<Object>& v, const json& j, const ValueContext& ctx) { v = referenced_object(j, ctx); }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
   for (const auto& f : fields)

@@ -19,9 +19,9 @@ struct Rung {
   const char* folder;
   int rank;
 };
-// engine < vehicle, sdk < game/state < game/ads < game/level, game/frontend < game/route < app
+// engine < vehicle, sdk < game/state, game/look < game/ads < game/level, game/frontend < game/route < app
 constexpr Rung kLadder[] = {
-    {"engine", 0},     {"vehicle", 1},    {"sdk", 1},           {"game/state", 2}, {"game/ads", 3},
+    {"engine", 0},     {"vehicle", 1},    {"sdk", 1},           {"game/state", 2}, {"game/look", 2}, {"game/ads", 3},
     {"game/level", 4}, {"game/frontend", 4}, {"game/route", 5}, {"app", 6},
 };
 
