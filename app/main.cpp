@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     a->add_flag("--ad-load-error", ads.load_error, "Every ad load fails with a network error");
     a->add_flag("--ad-show-error", ads.show_error, "Every ad show fails");
     a->add_option("--ad-auto-close", ads.auto_close_seconds, "Headless: a shown full-screen ad closes itself after this (0: never)");
+    a->add_option("--ad-close-delay", ads.close_delay_seconds, "Window: real seconds before a shown full-screen ad offers its close button")
+        ->check(CLI::Range(0.0, 3600.0));
     a->add_option("--consent", consent, "Consent status stored before this run: unknown, not-required, required, obtained")
         ->check(CLI::IsMember({"unknown", "not-required", "required", "obtained"}));
     a->add_option("--consent-form", consent_form, "How the consent form ends: answer or error")
