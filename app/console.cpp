@@ -3,6 +3,8 @@
 // each optionally followed by "/0" (child index) or "/Name" steps.
 #include "app/console.h"
 
+#include "engine/ui/ui_tap.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -167,15 +169,22 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
     Object& o = resolve_object(a[0]);
     auto* b = o.get_component<Button>();
     if (!b) throw std::runtime_error(o.path() + " has no Button");
-    bool ran = b->click();
+    // A tap on a button that something covers reaches what covers it, not the button.
+    const UiScreen screen = UiScreen::of(rt_.world());
+    UiHit hit;
+    if (!reaches(screen, layout_ui(rt_.world(), screen.width, screen.height), *b, &hit))
+      return ok({{"ran", false}, {"path", o.path()}, {"hit", hit.describe()}});
+    bool ran = b->tap();
     return ok({{"ran", ran}, {"path", o.path()}});
   });
   add_command("buttons", "buttons", [this](const auto&, const auto&) {
     json list = json::array();
+    const UiScreen screen = UiScreen::of(rt_.world());
+    const UiLayout layout = layout_ui(rt_.world(), screen.width, screen.height);
     for (const auto& r : rt_.world().roots())
       walk_all(*r, [&](const Object& o) {
         auto* b = o.get_component<Button>();
-        if (!b || !b->can_click()) return;
+        if (!b || !b->can_click() || !reaches(screen, layout, *b)) return;
         json calls = json::array();
         for (const auto& c : b->on_click) calls.push_back(c.describe());
         list.push_back({{"path", o.path()}, {"label", b->label()}, {"calls", calls}});
@@ -270,6 +279,7 @@ json Console::run_frames(int n, double dt) {
              {"time", t.time},
              {"realTime", t.real_time},
              {"timeScale", t.scale},
+             {"paused", rt_.world().paused()},
              {"scene", rt_.scenes().active_name()}});
 }
 

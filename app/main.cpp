@@ -6,6 +6,7 @@
 #include "app/console.h"
 #include "app/console_physics.h"
 #include "app/console_services.h"
+#include "app/console_ui.h"
 #include "app/monkey.h"
 #include "app/window.h"
 #include "app/runtime.h"
@@ -19,6 +20,7 @@ int run_console(Runtime& rt, GameWindow* window) {
   Console console(rt);
   add_physics_commands(console, rt);
   add_service_commands(console, rt);
+  add_ui_commands(console, rt);
   if (window) add_window_commands(console, *window);
   std::string line;
   while (!console.quit_requested() && std::getline(std::cin, line)) {

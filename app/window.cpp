@@ -120,6 +120,8 @@ bool GameWindow::open(std::string& error) {
   }
   rt_.world().set_service<UiOverlays>(&overlays_);
   rt_.services().show_in(&overlays_);
+  // The console's taps land on the window's size from the start, drawn or not.
+  overlays_.paint(static_cast<float>(width()), static_cast<float>(height()));
   return true;
 }
 

@@ -54,7 +54,17 @@ void UiOverlays::release(float x, float y) {
   move(x, y);
 }
 
+std::string UiOverlays::layer_at(float x, float y) const {
+  int token = 0;
+  for (const auto& r : regions_)
+    if (r.rect.contains(x, y)) token = r.token;
+  auto it = overlays_.find(token);
+  return it == overlays_.end() ? std::string() : it->second.name;
+}
+
 std::vector<OverlayShape> UiOverlays::paint(float width, float height) {
+  painted_width_ = width;
+  painted_height_ = height;
   OverlayPainter p(width, height);
   p.taps_ = std::move(taps_);
   taps_.clear();

@@ -91,6 +91,10 @@ class UiOverlays {
   std::size_t size() const { return overlays_.size(); }
   // The layers that drew something in the last painted frame, oldest first.
   const std::vector<OverlayLayer>& layers() const { return layers_; }
+  // The name of the layer that takes a press at (x, y) now; empty: none.
+  std::string layer_at(float x, float y) const;
+  float painted_width() const { return painted_width_; }
+  float painted_height() const { return painted_height_; }
 
   // The window routes the pointer here first. A press on what the overlays covered in the
   // last drawn frame belongs to them; press() says so, and the UI does not see it.
@@ -112,6 +116,7 @@ class UiOverlays {
   std::vector<OverlayPainter::Tap> taps_;
   std::vector<OverlayLayer> layers_;
   int holder_ = 0;  // the overlay that took the press; 0: none
+  float painted_width_ = 0, painted_height_ = 0;
   bool holding_ = false;
   float press_x_ = 0, press_y_ = 0, pointer_x_ = 0, pointer_y_ = 0;
 };
