@@ -141,8 +141,10 @@ TEST_F(Scenes, EveryControlCallsAnOperationThatExists) {
     each_object(*scene, [&](const Object& o) {
       for (const Button* b : o.get_components<Button>()) {
         ++controls;
-        if (b->on_click.empty()) bad.push_back(o.path() + ": a button that calls nothing");
-        for (const BoundCall& c : b->on_click) check_call(c, o.path(), bad);
+        if (b->on_click.empty() && b->on_press.empty())
+          bad.push_back(o.path() + ": a button that calls nothing");
+        for (const auto* calls : {&b->on_click, &b->on_press, &b->on_release})
+          for (const BoundCall& c : *calls) check_call(c, o.path(), bad);
       }
       for (const Slider* s : o.get_components<Slider>()) {
         ++controls;
