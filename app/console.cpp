@@ -170,7 +170,7 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
     auto* b = o.get_component<Button>();
     if (!b) throw std::runtime_error(o.path() + " has no Button");
     // A tap on a button that something covers reaches what covers it, not the button.
-    const UiScreen screen = UiScreen::of(rt_.world());
+    const UiScreen screen = UiScreen::now(rt_.world());
     UiHit hit;
     if (!reaches(screen, layout_ui(rt_.world(), screen.width, screen.height), *b, &hit))
       return ok({{"ran", false}, {"path", o.path()}, {"hit", hit.describe()}});
@@ -179,7 +179,7 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
   });
   add_command("buttons", "buttons", [this](const auto&, const auto&) {
     json list = json::array();
-    const UiScreen screen = UiScreen::of(rt_.world());
+    const UiScreen screen = UiScreen::now(rt_.world());
     const UiLayout layout = layout_ui(rt_.world(), screen.width, screen.height);
     for (const auto& r : rt_.world().roots())
       walk_all(*r, [&](const Object& o) {

@@ -33,17 +33,16 @@ void add_ui_commands(Console& console, Runtime& rt) {
   auto pointers = std::make_shared<UiPointers>();
   console.add_command("tap", "tap X Y", [&rt, pointers](const auto& a, const auto&) {
     if (a.size() != 2) throw std::runtime_error("usage: tap X Y (window pixels)");
-    const UiScreen screen = UiScreen::of(rt.world());
+    const UiScreen screen = UiScreen::now(rt.world());
     const float x = static_cast<float>(coordinate(a[0], "X", screen.width));
     const float y = static_cast<float>(coordinate(a[1], "Y", screen.height));
     TapResult r = tap_at(rt.world(), screen, *pointers, x, y);
     return json{{"ok", true}, {"x", x}, {"y", y}, {"hit", r.hit.describe()}, {"ran", r.ran}};
   });
   console.add_command("overlays", "overlays", [&rt](const auto&, const auto&) {
-    const UiScreen screen = UiScreen::of(rt.world());
+    const UiScreen screen = UiScreen::now(rt.world());
     json layers = json::array();
     if (screen.overlays) {
-      screen.overlays->paint(screen.width, screen.height);
       for (const OverlayLayer& l : screen.overlays->layers()) {
         json covers = json::array(), buttons = json::array();
         for (const UiRect& r : l.covers) covers.push_back(rect(r));

@@ -3,11 +3,12 @@
 
 namespace br {
 
-UiScreen UiScreen::of(const World& world) {
+UiScreen UiScreen::now(const World& world) {
   UiScreen s;
   if (auto* layers = world.service<UiOverlays>()) {
     s.overlays = layers;
     if (layers->painted_width() > 0) s.width = layers->painted_width(), s.height = layers->painted_height();
+    layers->paint(s.width, s.height);
   }
   return s;
 }
@@ -49,13 +50,12 @@ bool reaches(const UiScreen& screen, const UiLayout& layout, const Button& b, Ui
 TapResult tap_at(World& world, const UiScreen& screen, UiPointers& pointers, float x, float y) {
   TapResult r;
   UiOverlays* layers = screen.overlays;
-  // Painted first, so the overlays cover what they show now, not what they showed when the
-  // window last drew.
-  if (layers) layers->paint(screen.width, screen.height);
   const UiLayout layout = layout_ui(world, screen.width, screen.height);
   r.hit = hit_at(screen, layout, x, y);
   if (layers && layers->press(x, y)) {
     layers->release(x, y);
+    // Once to deliver the tap, once more to cover what the tap left on screen.
+    layers->paint(screen.width, screen.height);
     layers->paint(screen.width, screen.height);
     return r;
   }

@@ -18,7 +18,9 @@ namespace br {
 struct UiScreen {
   float width = 1280, height = 720;
   UiOverlays* overlays = nullptr;
-  static UiScreen of(const World& world);
+  // The screen as it is now: the overlays are painted (not drawn) first, so they cover
+  // what they show now, not what they showed when the window last drew.
+  static UiScreen now(const World& world);
 };
 
 struct UiHit {
@@ -39,7 +41,7 @@ struct TapResult {
   UiHit hit;
   bool ran = false;  // a button's calls ran
 };
-// Press and release at (x, y) with pointer `id` of `pointers`. Overlays are painted around
+// Press and release at (x, y) with pointer `id` of `pointers`. Overlays are painted after
 // it (without drawing) so their buttons see the tap at once.
 TapResult tap_at(World& world, const UiScreen& screen, UiPointers& pointers, float x, float y);
 

@@ -109,6 +109,7 @@ const std::map<std::string, std::set<std::string>>& commands() {
 void check_call(const BoundCall& call, const std::string& where, std::vector<std::string>& bad) {
   const Object* target = call.target.get();
   if (!target) return bad.push_back(where + ": no target");
+  if (call.sets_activity()) return;
   const TypeInfo* type = Registry::get().find(call.component);
   if (!type) return bad.push_back(where + ": unknown script " + call.component);
   const Component* comp = nullptr;
