@@ -71,6 +71,14 @@ void walk_all(const Object& o, const std::function<void(const Object&)>& fn) {
   for (const auto& c : o.children()) walk_all(*c, fn);
 }
 
+// A write that did not reach the disk is not acknowledged; the value stays in memory and the
+// store retries it at every frame's end.
+void saved_or_throw(Store& store, const char* command) {
+  if (!store.save())
+    throw std::runtime_error(std::string(command) + ": not saved (" + store.save_error() +
+                             "); kept in memory, saving is retried every frame");
+}
+
 }  // namespace
 
 Console::Console(Runtime& runtime) : rt_(runtime) {
@@ -205,7 +213,8 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
   add_command("prefs", "prefs", [this](const auto&, const auto&) {
     json all = json::object();
     for (const auto& [k, v] : rt_.store().all()) all[k] = v;
-    return ok({{"prefs", all}});
+    const std::string& problem = rt_.store().save_error();
+    return ok({{"prefs", all}, {"saveError", problem.empty() ? json(nullptr) : json(problem)}});
   });
   add_command("pref", "pref KEY", [this](const auto& a, const auto&) {
     if (a.size() != 1) throw std::runtime_error("usage: pref KEY");
@@ -218,13 +227,13 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
     if (ec != std::errc() || p != a[1].data() + a[1].size())
       throw std::runtime_error("setpref VALUE: expected a 32-bit whole number, got '" + a[1] + "'");
     rt_.store().set_int(a[0], v);
-    rt_.store().save();
+    saved_or_throw(rt_.store(), "setpref");
     return ok({{"key", a[0]}, {"value", v}});
   });
   add_command("delpref", "delpref KEY", [this](const auto& a, const auto&) {
     if (a.size() != 1) throw std::runtime_error("usage: delpref KEY");
     rt_.store().delete_key(a[0]);
-    rt_.store().save();
+    saved_or_throw(rt_.store(), "delpref");
     return ok({{"key", a[0]}});
   });
   add_command("log", "log", [](const auto&, const auto&) {

@@ -91,7 +91,7 @@ class Monkey {
     }
     snapshot();
     const Time& t = rt_.world().time();
-    AdsController* ads = AdsController::Instance.get();
+    AdsController* ads = AdsController::instance(&rt_.world());
     const bool countdown = ads && ads->running_sequences() > 0;
     if (countdown || t.scale != 0) {
       paused_since_ = -1;

@@ -9,11 +9,13 @@
 
 namespace br {
 
+// No fallback to a shared directory such as /tmp, where another user could make it first.
+// A relative XDG_DATA_HOME is to be ignored, as the XDG rules say.
 std::filesystem::path default_data_dir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "busroute";
-  if (const char* home = std::getenv("HOME"); home && *home)
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "busroute";
+  if (const char* home = std::getenv("HOME"); home && *home == '/')
     return std::filesystem::path(home) / ".local/share/busroute";
-  return std::filesystem::temp_directory_path() / "busroute";
+  return {};
 }
 
 std::filesystem::path default_assets_dir() {
@@ -39,6 +41,20 @@ Runtime::~Runtime() {
 }
 
 bool Runtime::open_store(std::string& error) {
+  if (options_.data_dir.empty()) {
+    error = "no data directory: neither XDG_DATA_HOME nor HOME is set to an absolute path; pass --data-dir DIR";
+    return false;
+  }
+  std::string why;
+  if (!make_private_dir(options_.data_dir, why)) {
+    error = "cannot use the data directory: " + why;
+    return false;
+  }
+  lock_ = DataDirLock::take(options_.data_dir, why);
+  if (!lock_) {
+    error = why + "; one game runs per data directory (close the other or pass another --data-dir)";
+    return false;
+  }
   store_ = Store::open(options_.data_dir);
   if (!store_) {
     error = "cannot open the settings store in " + options_.data_dir.string();

@@ -4,11 +4,13 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/store/private_files.h"
 #include "engine/store/store.h"
 #include "engine/store/store_stage.h"
 #include "sdk/services.h"
@@ -16,7 +18,7 @@
 namespace br {
 
 struct RuntimeOptions {
-  std::filesystem::path data_dir;    // empty: $XDG_DATA_HOME/busroute
+  std::filesystem::path data_dir;    // empty: default_data_dir()
   std::filesystem::path assets_dir;  // empty: the built-in assets folder
   std::string start_scene;           // empty: the boot scene hands over as authored
   int mode = 0, level = 0, car = 0;  // 0: not given
@@ -27,6 +29,7 @@ struct RuntimeOptions {
   sdk::ServicesConfig services;      // data_dir and window are filled in from the above
 };
 
+// $XDG_DATA_HOME/busroute, else ~/.local/share/busroute; empty when neither is an absolute path.
 std::filesystem::path default_data_dir();
 std::filesystem::path default_assets_dir();
 
@@ -35,7 +38,7 @@ class Runtime {
   explicit Runtime(RuntimeOptions options);
   ~Runtime();
 
-  // Opens the store, checks every scene file and starts the boot scene (then --start).
+  // Takes the data directory's lock, opens the store, checks every scene file and starts the boot scene (then --start).
   // Returns false with `error` set when the game cannot start.
   bool boot(std::string& error);
   // Loads a build list and starts its first scene, without the boot hand-over (tests).
@@ -59,6 +62,7 @@ class Runtime {
   World world_;
   SceneManager scenes_{world_};
   PhysicsWorld physics_{world_};
+  std::optional<DataDirLock> lock_;  // before store_: released after the store has closed
   std::unique_ptr<Store> store_;
   std::unique_ptr<StoreStage> store_stage_;
   std::unique_ptr<sdk::Services> services_;

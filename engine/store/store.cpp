@@ -1,5 +1,6 @@
-// The settings store: open-time checks, recovery from the last-good copy, and one commit per frame.
-// Depends on SQLite3, POSIX file calls (mkstemp, fsync, rename, chmod) and engine/core/log.h.
+// The settings store: open-time checks (SQLite's and a checksum over the rows), recovery from
+// the last-good copies, a read-only start when nothing can be written, and one commit per frame.
+// Depends on SQLite3, POSIX file calls (mkstemp, fsync, rename), private_files.h and engine/core/log.h.
 #include "engine/store/store.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <ctime>
 
 #include "engine/core/log.h"
+#include "engine/store/private_files.h"
 
 namespace br {
 namespace {
@@ -22,6 +24,13 @@ using Cache = std::map<std::string, int, std::less<>>;
 
 constexpr const char* kSchema =
     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+// One row: the sum of every settings row's hash, rewritten in each commit. SQLite checks its
+// pages' structure but not their contents, so without it a changed byte reads back as a value.
+constexpr const char* kChecksumSchema =
+    "CREATE TABLE checksum(id INTEGER PRIMARY KEY CHECK(id = 0), total INTEGER NOT NULL);"
+    "INSERT INTO checksum VALUES(0, 0)";
+// SQLite refuses a path with a symbolic link in it, so a planted link is never opened.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
 // Long enough to ride out another connection's commit, short enough not to hang a frame for long.
 constexpr int kBusyMs = 1000;
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -91,19 +100,29 @@ void remove_with_sides(const fs::path& p) {
 }
 
 // SQLite gives side files the main file's mode, so tightening the main file covers them too.
+// Through open_private: a link is never followed to chmod its target.
 void restrict_mode(const fs::path& p) {
-  struct stat st {};
-  if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600)
-    ::chmod(p.c_str(), 0600);
+  std::string why;
+  const int fd = open_private(p, O_RDONLY, why);
+  if (fd >= 0) ::close(fd);
+}
+
+// The store's names must be plain files: a link, directory or device there is not ours to use.
+std::optional<std::string> not_a_plain_file(const fs::path& file) {
+  for (const char* s : {"", "-wal", "-shm", "-journal"}) {
+    const fs::path p = with_suffix(file, s);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) return p.string() + " is a symbolic link";
+    if (!S_ISREG(st.st_mode)) return p.string() + " is not a regular file";
+  }
+  return std::nullopt;
 }
 
 bool copy_bytes(const fs::path& from, const fs::path& to, std::string& why) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    why = "cannot read " + from.string() + ": " + errno_text();
-    return false;
-  }
-  int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  int in = open_private(from, O_RDONLY, why);
+  if (in < 0) return false;
+  int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
   bool ok = out >= 0;
   char buf[1 << 16];
   while (ok) {
@@ -149,11 +168,14 @@ struct Probe {
   std::string why;
   Db db;
   Cache cache;
+  bool unsummed = false;  // a store from before the checksum: upgraded when opened for writing
+  int rc = SQLITE_OK;
 };
 
 // Only a file whose contents SQLite rejects is moved aside (corrupt, not a database, or an error
 // such as "unsupported file format" from a damaged header); a locked or unreadable one is left alone.
 void fail(Probe& p, int rc) {
+  p.rc = rc;
   const int primary = rc & 0xff;
   p.verdict = (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR) ? Verdict::damaged
                                                                                                  : Verdict::unavailable;
@@ -203,11 +225,53 @@ std::optional<std::string> unusable_header(const fs::path& file) {
   return std::nullopt;
 }
 
+// `file:` URI of a path: SQLite reads '?' and '#' as the start of parameters.
+std::string uri_of(const fs::path& file, const char* parameters) {
+  std::string out = "file:";
+  for (unsigned char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char hex[] = "0123456789abcdef";
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "?" + parameters;
+}
+
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// A sum of row hashes does not depend on row order and changes by one term per write.
+std::uint64_t row_hash(std::string_view key, int value) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a over the key's bytes
+  for (unsigned char c : key) h = (h ^ c) * 0x100000001b3ULL;
+  return mix(h ^ mix(static_cast<std::uint32_t>(value) + 0x9e3779b97f4a7c15ULL));
+}
+
+std::uint64_t checksum_of(const Cache& cache) {
+  std::uint64_t sum = 0;
+  for (const auto& [k, v] : cache) sum += row_hash(k, v);
+  return sum;
+}
+
 // Opens the file and reads all of it; the connection is kept only when everything checks out.
-Probe probe(const fs::path& file) {
+// Read-only, SQLite is asked to take the file as it is (no WAL, no locks) when a normal
+// read-only open fails, as it does in a directory where the shared-memory file cannot be made.
+Probe probe(const fs::path& file, bool read_only = false, bool immutable = false) {
   Probe p;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = immutable ? sqlite3_open_v2(uri_of(file, "immutable=1").c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr)
+                     : sqlite3_open_v2(file.c_str(), &raw,
+                                       read_only ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW : kOpenFlags, nullptr);
   p.db.reset(raw);
   if (rc != SQLITE_OK) {
     fail(p, rc);
@@ -276,6 +340,27 @@ Probe probe(const fs::path& file) {
   }
   rows.reset();
   check.reset();
+
+  Stmt sum = prepare(raw, "SELECT total FROM checksum WHERE id = 0", rc);
+  if (rc != SQLITE_OK) {
+    // A store from before the checksum lacks the table; any other failure is a damaged schema.
+    const std::string why = sqlite3_errmsg(raw);
+    if (why.rfind("no such table", 0) != 0) {
+      damaged(p, "the checksum cannot be read: " + why);
+      return p;
+    }
+    p.unsummed = true;
+  } else if ((rc = sqlite3_step(sum.get())) != SQLITE_ROW) {
+    if (rc == SQLITE_DONE)
+      damaged(p, "the checksum row is missing");
+    else
+      fail(p, rc);
+    return p;
+  } else if (static_cast<std::uint64_t>(sqlite3_column_int64(sum.get(), 0)) != checksum_of(p.cache)) {
+    damaged(p, "the stored rows do not match their checksum (a key or value was changed)");
+    return p;
+  }
+  sum.reset();
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return p;
 }
@@ -302,9 +387,10 @@ bool create_fresh(const fs::path& file, std::string& why) {
   auto temp = make_temp(file, why);
   if (!temp) return false;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(temp->c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(temp->c_str(), &raw, kOpenFlags, nullptr);
   Db db(raw);
   if (rc == SQLITE_OK) rc = sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(raw, kChecksumSchema, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) why = "cannot create " + file.string() + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
   db.reset();
   bool ok = rc == SQLITE_OK && fsync_path(*temp, false) && durable_rename(*temp, file, why);
@@ -327,27 +413,13 @@ bool install_copy(const fs::path& from, const fs::path& to, std::string& why) {
   return ok;
 }
 
-// Side files go first: a WAL left beside a restored copy would be replayed into it.
 std::optional<fs::path> move_aside(const fs::path& file, std::string& why) {
-  const std::string base = file.string() + ".broken-" + std::to_string(std::time(nullptr));
-  auto taken = [](const fs::path& p) {
-    if (present(p)) return true;
-    for (auto s : kSideSuffixes)
-      if (present(with_suffix(p, s))) return true;
-    return false;
-  };
-  fs::path dest = base;
-  for (int n = 1; taken(dest); ++n) dest = base + "-" + std::to_string(n);
-  for (auto s : kSideSuffixes) {
-    const fs::path side = with_suffix(file, s);
-    if (present(side) && !durable_rename(side, with_suffix(dest, s), why)) return std::nullopt;
-  }
-  if (present(file) && !durable_rename(file, dest, why)) return std::nullopt;
-  return dest;
+  return keep_aside(file, "broken", {"-wal", "-shm", "-journal"}, why);
 }
 
-// VACUUM INTO writes a consistent snapshot but does not sync it, hence the fsync before the rename.
-bool refresh_last_good(sqlite3* db, const fs::path& last_good, std::string& why) {
+// The older generation stays while the newer is written: a crash between the two renames
+// leaves the older one to restore from. VACUUM INTO does not sync, hence the fsync.
+bool refresh_last_good(sqlite3* db, const fs::path& last_good, const fs::path& older, std::string& why) {
   auto temp = make_temp(last_good, why);
   if (!temp) return false;
   int rc = SQLITE_OK;
@@ -358,91 +430,134 @@ bool refresh_last_good(sqlite3* db, const fs::path& last_good, std::string& why)
   bool ok = rc == SQLITE_DONE;
   if (!ok) why = sqlite3_errmsg(db);
   vacuum.reset();
-  ok = ok && fsync_path(*temp, false) && durable_rename(*temp, last_good, why);
+  ok = ok && fsync_path(*temp, false);
+  if (ok && present(last_good)) ok = durable_rename(last_good, older, why);
+  ok = ok && durable_rename(*temp, last_good, why);
   if (!ok) remove_with_sides(*temp);
   return ok;
 }
 
+bool busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+bool add_checksum(sqlite3* db, const Cache& cache, std::string& why) {
+  const std::string sql = std::string("BEGIN IMMEDIATE;") + kChecksumSchema + ";UPDATE checksum SET total = " +
+                          std::to_string(static_cast<sqlite3_int64>(checksum_of(cache))) + ";COMMIT";
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  why = std::string("cannot add the checksum: ") + sqlite3_errmsg(db);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
 }  // namespace
 
-std::unique_ptr<Store> Store::open(const fs::path& dir) {
+std::unique_ptr<Store> Store::open(const fs::path& where) {
+  std::string why;
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!ec && !fs::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (!make_private_dir(where, why)) {
+    Log::error("settings store directory " + where.string() + " could not be created or opened (" + why + ")");
+    return nullptr;
+  }
+  // Resolved once, so that SQLite's refusal of links applies to what is inside the directory.
+  const fs::path dir = fs::canonical(where, ec);
   if (ec) {
-    Log::error("settings store directory " + dir.string() + " could not be created or opened (" + ec.message() + ")");
+    Log::error("settings store directory " + where.string() + " could not be opened (" + ec.message() + ")");
     return nullptr;
   }
   const fs::path file = dir / "settings.db";
   const fs::path last_good = with_suffix(file, ".last-good");
+  const fs::path older = with_suffix(file, ".last-good.1");
   const std::string name = file.string();
-  std::string why;
+  remove_stale_temporaries(file);
+  remove_stale_temporaries(last_good);
 
-  if (!present(file)) {
-    // Missing while a last-good copy exists means an earlier recovery was cut short.
-    bool strays = false;
-    for (auto s : kSideSuffixes) strays = strays || present(with_suffix(file, s));
-    if (strays) {
-      auto aside = move_aside(file, why);
-      if (!aside) {
-        Log::error("settings store " + name + " is missing and its side files could not be moved aside (" + why + ")");
-        return nullptr;
+  // The first last-good generation that installs; `done` says which, or why none did.
+  auto restore = [&](std::string& done) {
+    std::string copy_why;
+    for (const fs::path* copy : {&last_good, &older}) {
+      if (!present(*copy)) continue;
+      if (install_copy(*copy, file, copy_why)) {
+        done = std::string(copy == &older ? "restored the older last-good copy " : "restored the last-good copy ") +
+               copy->string();
+        return true;
       }
-      Log::warning("settings store " + name + " is missing; moved its side files to " + aside->string() + "-*");
+      done += (done.empty() ? "" : "; ") + copy->string() + " could not be used (" + copy_why + ")";
     }
-    if (present(last_good)) {
-      if (install_copy(last_good, file, why))
-        Log::warning("settings store " + name + " was missing; restored the last-good copy " + last_good.string());
-      else
-        Log::warning("settings store " + name + " was missing and the last-good copy " + last_good.string() +
-                     " could not be used (" + why + "); starting empty");
+    if (done.empty()) done = "there is no last-good copy";
+    return false;
+  };
+  // Nothing can be written: the best readable data, kept in memory, and saving reported as failing.
+  auto read_only = [&](const std::string& reason, bool file_usable) {
+    for (const fs::path* source : {&file, &last_good, &older}) {
+      if ((source == &file && !file_usable) || !present(*source) || not_a_plain_file(*source)) continue;
+      Probe r = probe(*source, true);
+      if (r.verdict != Verdict::ok) r = probe(*source, true, true);
+      if (r.verdict != Verdict::ok) continue;
+      Log::error("settings store " + name + " cannot be written (" + reason + "); started read-only from " +
+                 source->string() + ": changes are kept for this run only");
+      return std::unique_ptr<Store>(new Store(file, nullptr, std::move(r.cache), reason));
     }
-    if (!present(file) && !create_fresh(file, why)) {
-      Log::error("settings store " + name + " could not be created (" + why + ")");
-      return nullptr;
-    }
-  }
-  restrict_mode(file);
-  for (auto s : kSideSuffixes) restrict_mode(with_suffix(file, s));
+    Log::error("settings store " + name + " cannot be written (" + reason +
+               ") and nothing in it can be read; started read-only and empty: changes are kept for this run only");
+    return std::unique_ptr<Store>(new Store(file, nullptr, {}, reason));
+  };
 
-  Probe p = probe(file);
+  Probe p;
+  if (auto odd = not_a_plain_file(file)) {
+    damaged(p, *odd);
+  } else {
+    if (!present(file)) {
+      // Missing while a last-good copy exists means an earlier recovery was cut short.
+      bool strays = false;
+      for (auto s : kSideSuffixes) strays = strays || present(with_suffix(file, s));
+      if (strays) {
+        auto aside = move_aside(file, why);
+        if (!aside) return read_only("its side files could not be moved aside: " + why, false);
+        Log::warning("settings store " + name + " is missing; moved its side files to " + aside->string() + "-*");
+      }
+      std::string done;
+      if (restore(done))
+        Log::warning("settings store " + name + " was missing; " + done);
+      else if (present(last_good) || present(older))
+        Log::warning("settings store " + name + " was missing and " + done + "; starting empty");
+      if (!present(file) && !create_fresh(file, why)) return read_only("it could not be created: " + why, false);
+    }
+    restrict_mode(file);
+    for (auto s : kSideSuffixes) restrict_mode(with_suffix(file, s));
+    p = probe(file);
+  }
+
   const bool clean = p.verdict == Verdict::ok;
   if (p.verdict == Verdict::damaged) {
     p.db.reset();
     auto aside = move_aside(file, why);
-    if (!aside) {
-      Log::error("settings store " + name + " could not be read (" + p.why + ") nor moved aside (" + why +
-                 "); left it as it is");
-      return nullptr;
-    }
+    if (!aside) return read_only("it could not be read (" + p.why + ") nor moved aside (" + why + ")", false);
     std::string done;
-    std::string copy_why;
-    if (present(last_good) && install_copy(last_good, file, copy_why)) {
-      done = "restored the last-good copy";
-    } else if (create_fresh(file, why)) {
-      done = present(last_good) ? "started empty (the last-good copy " + last_good.string() +
-                                     " could not be used either: " + copy_why + ")"
-                               : "started empty (there is no last-good copy)";
-    } else {
-      done = "could not create a new one (" + why + ")";
+    if (!restore(done)) {
+      if (!create_fresh(file, why))
+        return read_only("it could not be read (" + p.why + "); moved it to " + aside->string() + ", " + done +
+                             " and a new one could not be created: " + why,
+                         false);
+      done = "started empty (" + done + ")";
     }
     Log::error("settings store " + name + " could not be read (" + p.why + "); moved it to " + aside->string() +
                " and " + done);
-    if (!present(file)) return nullptr;
     p = probe(file);
   }
   if (p.verdict != Verdict::ok) {
-    Log::error("settings store " + name + " could not be opened (" + p.why + "); left it as it is");
-    return nullptr;
+    if (busy(p.rc)) {
+      Log::error("settings store " + name + " could not be opened (" + p.why + "); left it as it is");
+      return nullptr;
+    }
+    return read_only(p.why, p.verdict == Verdict::unavailable);
   }
-  if (!configure(p.db.get(), why)) {
-    Log::error("settings store " + name + " could not be opened (" + why + ")");
-    return nullptr;
+  if (!configure(p.db.get(), why) || (p.unsummed && !add_checksum(p.db.get(), p.cache, why))) {
+    p.db.reset();
+    return read_only(why, true);
   }
-  if (clean && !refresh_last_good(p.db.get(), last_good, why))
+  if (clean && !refresh_last_good(p.db.get(), last_good, older, why))
     Log::warning("settings store " + name + ": the last-good copy could not be refreshed (" + why + ")");
 
-  std::unique_ptr<Store> store(new Store(file, p.db.release(), std::move(p.cache)));
+  std::unique_ptr<Store> store(new Store(file, p.db.release(), std::move(p.cache), {}));
   if (!store->prepare_statements()) {
     Log::error("settings store " + name + " could not be opened (" + sqlite3_errmsg(store->db_) + ")");
     return nullptr;
@@ -450,14 +565,19 @@ std::unique_ptr<Store> Store::open(const fs::path& dir) {
   return store;
 }
 
-Store::Store(fs::path path, sqlite3* db, std::map<std::string, int, std::less<>> cache)
-    : path_(std::move(path)), db_(db), cache_(std::move(cache)) {}
+Store::Store(fs::path path, sqlite3* db, std::map<std::string, int, std::less<>> cache, std::string read_only)
+    : path_(std::move(path)),
+      db_(db),
+      cache_(std::move(cache)),
+      checksum_(checksum_of(cache_)),
+      read_only_(std::move(read_only)) {}
 
 Store::~Store() {
   commit(true);
   sqlite3_finalize(put_);
   sqlite3_finalize(erase_);
   sqlite3_finalize(wipe_);
+  sqlite3_finalize(sum_);
   sqlite3_close_v2(db_);
 }
 
@@ -467,7 +587,9 @@ bool Store::prepare_statements() {
          sqlite3_prepare_v3(db_, "DELETE FROM settings WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &erase_,
                             nullptr) == SQLITE_OK &&
          sqlite3_prepare_v3(db_, "DELETE FROM settings", -1, SQLITE_PREPARE_PERSISTENT, &wipe_, nullptr) ==
-             SQLITE_OK;
+             SQLITE_OK &&
+         sqlite3_prepare_v3(db_, "UPDATE checksum SET total = ?1 WHERE id = 0", -1, SQLITE_PREPARE_PERSISTENT, &sum_,
+                            nullptr) == SQLITE_OK;
 }
 
 int Store::get_int(std::string_view key, int def) const {
@@ -481,10 +603,13 @@ bool Store::has_key(std::string_view key) const { return cache_.find(key) != cac
 void Store::set_int(std::string_view key, int value) {
   auto it = cache_.find(key);
   if (it != cache_.end() && it->second == value) return;
-  if (it == cache_.end())
+  if (it == cache_.end()) {
     cache_.emplace(std::string(key), value);
-  else
+  } else {
+    checksum_ -= row_hash(key, it->second);
     it->second = value;
+  }
+  checksum_ += row_hash(key, value);
   queue(key, value);
 }
 
@@ -499,6 +624,7 @@ void Store::queue(std::string_view key, std::optional<int> value) {
 void Store::delete_key(std::string_view key) {
   auto it = cache_.find(key);
   if (it == cache_.end()) return;
+  checksum_ -= row_hash(key, it->second);
   cache_.erase(it);
   queue(key, std::nullopt);
 }
@@ -507,6 +633,7 @@ void Store::delete_key(std::string_view key) {
 void Store::delete_all() {
   if (cache_.empty()) return;
   cache_.clear();
+  checksum_ = 0;
   writes_.clear();
   due_ = 0;
   wipe_pending_ = true;
@@ -514,9 +641,9 @@ void Store::delete_all() {
 
 std::vector<std::pair<std::string, int>> Store::all() const { return {cache_.begin(), cache_.end()}; }
 
-void Store::end_frame() { commit(false); }
+bool Store::end_frame() { return commit(false); }
 
-void Store::save() { commit(false); }
+bool Store::save() { return commit(false); }
 
 bool Store::commit(bool closing) {
   if (due_ == 0 && !wipe_pending_) return true;
@@ -525,7 +652,7 @@ bool Store::commit(bool closing) {
     sqlite3_reset(s);
     return rc == SQLITE_DONE;
   };
-  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool ok = db_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok && wipe_pending_) ok = run(wipe_);
   for (auto it = writes_.begin(); ok && it != writes_.end(); ++it) {
     const auto& [key, write] = *it;
@@ -536,19 +663,23 @@ bool Store::commit(bool closing) {
     if (value) sqlite3_bind_int(s, 2, *value);
     ok = run(s);
   }
+  if (ok) {
+    sqlite3_bind_int64(sum_, 1, static_cast<sqlite3_int64>(checksum_));
+    ok = run(sum_);
+  }
   if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok) {
-    const std::string why = sqlite3_errmsg(db_);
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const std::string why = db_ ? sqlite3_errmsg(db_) : "read-only since the start: " + read_only_;
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     // Logged once per run of failures: end_frame retries every frame.
-    if (closing || !failing_)
+    if (closing || save_error_.empty())
       Log::error("settings store " + path_.string() + " could not save its pending changes (" + why + "); " +
                  (closing ? "they are lost" : "will retry at the next frame"));
-    failing_ = true;
+    save_error_ = why;
     return false;
   }
-  if (failing_) Log::info("settings store " + path_.string() + " is saving again");
-  failing_ = false;
+  if (!save_error_.empty()) Log::info("settings store " + path_.string() + " is saving again");
+  save_error_.clear();
   for (auto& [key, write] : writes_) write.due = false;
   due_ = 0;
   wipe_pending_ = false;

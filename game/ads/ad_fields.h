@@ -66,17 +66,25 @@ struct FieldTraits<std::shared_ptr<T>> {
   static void copy(std::shared_ptr<T>& d, const std::shared_ptr<T>&, const ValueContext&) { d.reset(); }
 };
 
-template <>
-struct FieldTraits<sdk::LocalTime> {
+// A value authored as its text form: `to_text` writes it, `parse` reads it back (nothing
+// when the text is not one), `expected` says what a bad text should have been.
+template <class T, auto to_text, auto parse, const char* expected>
+struct TextTraits {
   static constexpr FieldKind kind = FieldKind::String;
-  static json to_json(const sdk::LocalTime& v) { return sdk::to_string(v); }
-  static void from_json(sdk::LocalTime& v, const json& j, const ValueContext&) {
-    auto t = j.is_string() ? sdk::parse_local_time(j.get<std::string>()) : std::nullopt;
-    if (!t) throw FieldError("expected a local time \"YYYY-MM-DD HH:MM:SS\"");
-    v = *t;
+  static json to_json(const T& v) { return to_text(v); }
+  static void from_json(T& v, const json& j, const ValueContext&) {
+    std::optional<T> parsed = j.is_string() ? parse(j.get<std::string>()) : std::nullopt;
+    if (!parsed) throw FieldError(expected);
+    v = *parsed;
   }
-  static void copy(sdk::LocalTime& d, const sdk::LocalTime& s, const ValueContext&) { d = s; }
+  static void copy(T& d, const T& s, const ValueContext&) { d = s; }
 };
+
+inline constexpr char kLocalTimeExpected[] = "expected a local time \"YYYY-MM-DD HH:MM:SS\"";
+template <>
+struct FieldTraits<sdk::LocalTime>
+    : TextTraits<sdk::LocalTime, static_cast<std::string (*)(sdk::LocalTime)>(sdk::to_string), sdk::parse_local_time,
+                 kLocalTimeExpected> {};
 
 // Enumerations authored as their number, checked against the range of names.
 template <class E, int Count>

@@ -20,39 +20,40 @@ class LoadAds : public Script {
 
 class AdEventController : public Script {
  public:
-  std::vector<BoundCall> onEnable;
-  std::vector<BoundCall> onDisable;
+  std::vector<BoundCall> on_enable_calls;
+  std::vector<BoundCall> on_disable_calls;
 
   void on_enable() override;
   void on_disable() override;
 
-  void Show_MrectBanner_BottomLeft();
-  void Hide_MrectBanner_BottomLeft();
-  void Show_SimpleBanner_Top();
-  void Show_SimpleBanner_TopRight();
-  void Show_SimpleBanner_TopLeft();
-  void Hide_SimpleBanner_Top();
-  void Hide_SimpleBanner_TopRight();
-  void Hide_SimpleBanner_TopLeft();
+  void show_rectangle_banner();
+  void hide_rectangle_banner();
+  // The simple banners have no unit; their buttons only log their name.
+  void show_simple_banner_top();
+  void show_simple_banner_top_right();
+  void show_simple_banner_top_left();
+  void hide_simple_banner_top();
+  void hide_simple_banner_top_right();
+  void hide_simple_banner_top_left();
 };
 
 class RewardedCounter : public Script {
  public:
-  std::string _CountKey;
-  Ref<Text> _WatchedCountText;
-  Ref<Text> _TotalCountText;
-  int _WatchCount = 0;
-  int _TotalCount = 0;
-  std::string _RewardSound;
-  std::string _CounterSound;
-  std::vector<BoundCall> _OnRewarded;
-  Ref<AudioSource> _aS;
+  std::string count_key;  // the saved-settings key of the count
+  Ref<Text> watched_count_text;
+  Ref<Text> total_count_text;
+  int watch_count = 0;
+  int total_count = 0;
+  std::string reward_sound;
+  std::string counter_sound;
+  std::vector<BoundCall> on_rewarded;
+  Ref<AudioSource> sound_source;
 
   void on_enable() override;
 
-  void Rewarded();
-  void ShowRewarded() {}
-  void Destroyit();
+  void rewarded();
+  void show_rewarded() {}
+  void destroy_it();
 
  private:
   void show_counts();

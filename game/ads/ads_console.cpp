@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "game/ads/admob_manager.h"
+#include "game/ads/ad_manager.h"
 #include "game/ads/ads_controller.h"
 
 namespace br::ads {
@@ -27,14 +27,13 @@ bool parse_seconds(const std::string& s, double& out) {
   return !s.empty() && end && *end == '\0' && out >= 0 && out < 1e9;
 }
 
-AdmobManager* find_manager(World& world) {
-  if (auto* m = world.find_first<AdmobManager>()) return m;
-  if (auto* facade = AdsController::Instance.get()) return facade->_admobManager.get();
+AdManager* find_manager(World& world) {
+  if (auto* m = world.find_first<AdManager>()) return m;
+  if (auto* facade = AdsController::instance(&world)) return facade->manager_ref.get();
   return nullptr;
 }
 
-template <class Ad>
-json full_screen_units(const std::vector<std::shared_ptr<Ad>>& slots, const std::vector<std::string>& ids) {
+json full_screen_units(const AdManager::FullScreenAds& slots, const std::vector<std::string>& ids) {
   json units = json::array();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const auto& ad = slots[i];
@@ -47,85 +46,104 @@ json full_screen_units(const std::vector<std::shared_ptr<Ad>>& slots, const std:
   return units;
 }
 
-json unit_report(const AdmobManager& m) {
+json unit_report(World& world, const AdManager& m) {
   json banners = json::array();
-  for (std::size_t i = 0; i < m._bannerViews.size(); ++i) {
-    const auto& v = m._bannerViews[i];
+  for (std::size_t i = 0; i < m.banner_views.size(); ++i) {
+    const auto& v = m.banner_views[i];
     banners.push_back({{"index", i},
-                       {"id", i < m._BannerAdId.size() ? m._BannerAdId[i] : ""},
+                       {"id", i < m.banner_ids.size() ? m.banner_ids[i] : ""},
                        {"created", v != nullptr},
-                       {"loaded", i < m._bannerLoaded.size() && m._bannerLoaded[i]},
+                       {"loaded", i < m.banner_loaded.size() && m.banner_loaded[i]},
                        {"showing", v && v->showing()},
-                       {"wanted", i < m._bannerShowing.size() && m._bannerShowing[i]},
-                       {"hiddenForAppOpen", i < m._bannerShowingForAppOpen.size() && m._bannerShowingForAppOpen[i]},
+                       {"wanted", i < m.banner_wanted.size() && m.banner_wanted[i]},
+                       {"hiddenForAppOpen", i < m.banner_hidden_for_app_open.size() && m.banner_hidden_for_app_open[i]},
                        {"view", v ? json(v->to_string()) : json(nullptr)}});
   }
-  return {{"lowRam", m.lowRam},
-          {"initialized", AdmobManager::_isInitialized ? json(*AdmobManager::_isInitialized) : json(nullptr)},
+  const std::optional<bool>& initialized = AdManager::initialization(world);
+  return {{"lowRam", m.low_ram},
+          {"initialized", initialized ? json(*initialized) : json(nullptr)},
           {"banner", banners},
-          {"interstitial", full_screen_units(m._interstitialAd, m.InterstitialAdId)},
-          {"rewarded", full_screen_units(m._rewardedAd, m.RewardedAdId)},
-          {"rewardedInterstitial", full_screen_units(m._rewardedIntertitialAd, m.RewardedInterstitialAdId)},
+          {"interstitial", full_screen_units(m.interstitial_ads, m.interstitial_ids)},
+          {"rewarded", full_screen_units(m.rewarded_ads, m.rewarded_ids)},
+          {"rewardedInterstitial", full_screen_units(m.rewarded_interstitial_ads, m.rewarded_interstitial_ids)},
           {"appOpen",
-           {{"id", m._AppOpenAdId},
-            {"created", m._appOpenAd != nullptr},
-            {"loaded", m._appOpenAd && m._appOpenAd->can_show_ad()},
-            {"showing", m._appOpenAd && m._appOpenAd->showing()},
-            {"expires", m._appOpenAd ? json(sdk::to_string(m._expireTime)) : json(nullptr)},
-            {"canShowAppOpen", m.canShowAppOpen},
-            {"showFirstOpen", m.showFirstOpen},
-            {"startupWindowOpen", m.CanShowAppopenAtStartup}}}};
+           {{"id", m.app_open_id},
+            {"created", m.app_open_ad != nullptr},
+            {"loaded", m.app_open_ad && m.app_open_ad->can_show_ad()},
+            {"showing", m.app_open_ad && m.app_open_ad->showing()},
+            {"expires", m.app_open_ad ? json(sdk::to_string(m.app_open_expires)) : json(nullptr)},
+            {"canShowAppOpen", m.can_show_app_open},
+            {"showFirstOpen", m.shown_first_open},
+            {"startupWindowOpen", m.startup_window_open}}}};
 }
+
+using Args = std::vector<std::string>;
+using Config = sdk::AdNetworkConfig;
+
+json network_report(World& world, sdk::AdNetwork& net) {
+  json reply = {{"ok", true}, {"network", net.state()}};
+  AdManager* m = find_manager(world);
+  reply["units"] = m ? unit_report(world, *m) : json(nullptr);
+  return reply;
+}
+
+template <bool Config::*flag>
+json set_switch(sdk::AdNetwork& net, const Args& args) {
+  bool on = false;
+  if (args.size() != 2 || !parse_switch(args[1], on)) return fail("ads " + args[0] + " takes on or off");
+  net.config().*flag = on;
+  return {{"ok", true}, {args[0], on}};
+}
+
+template <double Config::*seconds>
+json set_seconds(sdk::AdNetwork& net, const Args& args) {
+  double s = 0;
+  if (args.size() != 2 || !parse_seconds(args[1], s))
+    return fail("ads " + args[0] + " takes a number of seconds, 0 or more");
+  net.config().*seconds = s;
+  return {{"ok", true}, {args[0], s}};
+}
+
+json set_init(sdk::AdNetwork& net, const Args& args) {
+  if (args.size() != 2 || (args[1] != "status" && args[1] != "no-status"))
+    return fail("ads init takes status or no-status");
+  net.config().init = args[1] == "status" ? Config::InitOutcome::Status : Config::InitOutcome::NoStatus;
+  return {{"ok", true}, {"init", args[1]}};
+}
+
+json close_shown(sdk::AdNetwork& net, const Args&) {
+  auto shown = net.shown_ad();
+  if (!net.close_shown()) return fail("no full-screen ad is shown");
+  return {{"ok", true}, {"closed", shown->state_json()}};
+}
+
+json earn_reward(sdk::AdNetwork& net, const Args&) {
+  if (!net.earn_reward()) return fail("no rewarded ad is shown, or its reward was already earned");
+  return {{"ok", true}, {"rewarded", net.shown_ad()->state_json()}};
+}
+
+struct AdsSubcommand {
+  const char* name;
+  json (*run)(sdk::AdNetwork&, const Args&);
+};
+constexpr AdsSubcommand kAdsSubcommands[] = {
+    {"fill", set_switch<&Config::fill>},
+    {"load-error", set_switch<&Config::load_error>},
+    {"show-error", set_switch<&Config::show_error>},
+    {"latency", set_seconds<&Config::load_latency>},
+    {"auto-close", set_seconds<&Config::auto_close_seconds>},
+    {"init", set_init},
+    {"close", close_shown},
+    {"reward", earn_reward},
+};
 
 }  // namespace
 
 json ads_command(World& world, sdk::Services& services, const std::vector<std::string>& args) {
-  auto& net = services.ads();
-  auto& cfg = net.config();
-  const std::string sub = args.empty() ? "" : args[0];
-  const std::string value = args.size() > 1 ? args[1] : "";
-  auto needs_switch = [&](bool& target) -> json {
-    if (args.size() != 2 || !parse_switch(value, target)) return fail("ads " + sub + " takes on or off");
-    return {{"ok", true}, {sub, target}};
-  };
-  auto needs_seconds = [&](double& target) -> json {
-    double s = 0;
-    if (args.size() != 2 || !parse_seconds(value, s))
-      return fail("ads " + sub + " takes a number of seconds, 0 or more");
-    target = s;
-    return {{"ok", true}, {sub, target}};
-  };
-
-  if (sub.empty()) {
-    json reply = {{"ok", true}, {"network", net.state()}};
-    if (AdmobManager* m = find_manager(world))
-      reply["units"] = unit_report(*m);
-    else
-      reply["units"] = nullptr;
-    return reply;
-  }
-  if (sub == "fill") return needs_switch(cfg.fill);
-  if (sub == "load-error") return needs_switch(cfg.load_error);
-  if (sub == "show-error") return needs_switch(cfg.show_error);
-  if (sub == "latency") return needs_seconds(cfg.load_latency);
-  if (sub == "auto-close") return needs_seconds(cfg.auto_close_seconds);
-  if (sub == "init") {
-    if (args.size() != 2 || (value != "status" && value != "no-status"))
-      return fail("ads init takes status or no-status");
-    cfg.init =
-        value == "status" ? sdk::AdNetworkConfig::InitOutcome::Status : sdk::AdNetworkConfig::InitOutcome::NoStatus;
-    return {{"ok", true}, {"init", value}};
-  }
-  if (sub == "close") {
-    auto shown = net.shown_ad();
-    if (!net.close_shown()) return fail("no full-screen ad is shown");
-    return {{"ok", true}, {"closed", shown->state_json()}};
-  }
-  if (sub == "reward") {
-    if (!net.earn_reward()) return fail("no rewarded ad is shown, or its reward was already earned");
-    return {{"ok", true}, {"rewarded", net.shown_ad()->state_json()}};
-  }
-  return fail("unknown ads command '" + sub +
+  if (args.empty() || args[0].empty()) return network_report(world, services.ads());
+  for (const auto& sub : kAdsSubcommands)
+    if (args[0] == sub.name) return sub.run(services.ads(), args);
+  return fail("unknown ads command '" + args[0] +
               "'; expected fill, latency, load-error, show-error, auto-close, init, close or reward");
 }
 

@@ -8,57 +8,54 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/registry.h"
 #include "game/ads/ad_fields.h"
-#include "game/ads/admob_manager.h"
 #include "game/state/saved_progress.h"
 
 namespace br {
 
 template <>
-struct RecordLayout<_loadingAdStuff> {
-  using R = _loadingAdStuff;
+struct RecordLayout<LoadingCountdownObjects> {
+  using R = LoadingCountdownObjects;
   static constexpr auto members = std::make_tuple(
-      member("Canvas", &R::Canvas), member("_Timer_Panel", &R::_Timer_Panel), member("_BackGround", &R::_BackGround),
-      member("_CountdownTime", &R::_CountdownTime), member("_CountdownDisplay", &R::_CountdownDisplay));
+      member("Canvas", &R::canvas), member("_Timer_Panel", &R::timer_panel), member("_BackGround", &R::backdrop),
+      member("_CountdownTime", &R::seconds), member("_CountdownDisplay", &R::display));
 };
 template <>
-struct FieldTraits<_loadingAdStuff> : RecordTraits<_loadingAdStuff> {};
+struct FieldTraits<LoadingCountdownObjects> : RecordTraits<LoadingCountdownObjects> {};
 
 namespace {
 
 const Registration<AdsController> reg("AdsController", [](TypeBuilder<AdsController>& t) {
   using A = AdsController;
-  t.static_field("Instance", &A::Instance)
-      .field("TestMode", &A::TestMode)
-      .field("_admobManager", &A::_admobManager)
-      .field("_LoadingAdStuff", &A::_LoadingAdStuff)
-      .field("_adsRemoved", &A::_adsRemoved)
-      .op("ShowBanner_TopAddaptive", &A::ShowBanner_TopAddaptive)
-      .op("HideBanner_TopAddaptive", &A::HideBanner_TopAddaptive)
-      .op("ShowBanner_TopLeft", &A::ShowBanner_TopLeft)
-      .op("HideBanner_TopLeft", &A::HideBanner_TopLeft)
-      .op("ShowBanner_MrectBottomLeft", &A::ShowBanner_MrectBottomLeft)
-      .op("HideBanner_MrectBottomLeft", &A::HideBanner_MrectBottomLeft)
-      .op("HideAllBanners", &A::HideAllBanners)
-      .op("ShowInterstitialAd_Admob", &A::ShowInterstitialAd_Admob)
-      .op("ShowInterstitialAd_Loading_Admob", &A::ShowInterstitialAd_Loading_Admob)
-      .op("Test_ShowReward", &A::Test_ShowReward)
-      .op("Test_Reward", &A::Test_Reward)
-      .op("ShowBanner_Admob", &A::ShowBanner_Admob)
-      .op("HideBanner_Admob", &A::HideBanner_Admob)
-      .op("DestroyBanner_Admob", &A::DestroyBanner_Admob)
-      .op("ShowInterstitial", &A::ShowInterstitial);
+  t.instance_field("Instance")
+      .field("TestMode", &A::test_mode)
+      .field("_admobManager", &A::manager_ref)
+      .field("_LoadingAdStuff", &A::countdown)
+      .field("_adsRemoved", &A::ads_removed)
+      .op("ShowBanner_TopAddaptive", &A::show_top_banner)
+      .op("HideBanner_TopAddaptive", &A::hide_top_banner)
+      .op("ShowBanner_TopLeft", &A::show_top_left_banner)
+      .op("HideBanner_TopLeft", &A::hide_top_left_banner)
+      .op("ShowBanner_MrectBottomLeft", &A::show_rectangle_banner)
+      .op("HideBanner_MrectBottomLeft", &A::hide_rectangle_banner)
+      .op("HideAllBanners", &A::hide_all_banners)
+      .op("ShowInterstitialAd_Admob", &A::show_interstitial)
+      .op("ShowInterstitialAd_Loading_Admob", &A::show_interstitial_after_countdown)
+      .op("Test_ShowReward", &A::test_show_reward)
+      .op("Test_Reward", &A::test_reward)
+      .op("ShowBanner_Admob", &A::show_banner)
+      .op("HideBanner_Admob", &A::hide_banner)
+      .op("DestroyBanner_Admob", &A::destroy_banner)
+      .op("ShowInterstitial", &A::show_interstitial_unit);
 });
 
 bool in_range(int index, std::size_t size) { return index >= 0 && index < static_cast<int>(size); }
 
 // A slot of a loaded-ad table, or nothing for an index outside it.
-template <class Ad>
-Ad* slot(const std::vector<std::shared_ptr<Ad>>& table, int index) {
+const sdk::FullScreenAd* slot(const AdManager::FullScreenAds& table, int index) {
   return in_range(index, table.size()) ? table[static_cast<std::size_t>(index)].get() : nullptr;
 }
-template <class Ad>
-bool showable(const std::vector<std::shared_ptr<Ad>>& table, int index) {
-  Ad* ad = slot(table, index);
+bool showable(const AdManager::FullScreenAds& table, int index) {
+  const sdk::FullScreenAd* ad = slot(table, index);
   return ad && ad->can_show_ad();
 }
 
@@ -69,25 +66,26 @@ void set_active(const Ref<Object>& o, bool on) {
 
 }  // namespace
 
-AdmobManager& AdsController::manager() const { return _admobManager.checked(); }
+AdManager& AdsController::manager() const { return manager_ref.checked(); }
 
 // ---- lifecycle -----------------------------------------------------------------------------
 
 void AdsController::on_awake() {
-  if (Instance && Instance.get() != this) {
+  auto& self = world()->state<Ref<AdsController>>();
+  if (self && self.get() != this) {
     world()->destroy(object());
     return;
   }
-  Instance = this;
+  self = this;
   world()->keep_across_loads(object());
-  manager()._TestMode = TestMode;
+  manager().test_mode = test_mode;
   Store& store = settings(*this);
-  if (store.has_key(keys::ads_removed)) _adsRemoved = store.get_int(keys::ads_removed) == 1;
+  if (store.has_key(keys::ads_removed)) ads_removed = store.get_int(keys::ads_removed) == 1;
 }
 
 void AdsController::start() {
-  set_active(_LoadingAdStuff.Canvas, false);
-  set_active(_LoadingAdStuff._Timer_Panel, false);
+  set_active(countdown.canvas, false);
+  set_active(countdown.timer_panel, false);
   Platform::set_screen_sleep(false);
 }
 
@@ -95,165 +93,161 @@ void AdsController::on_application_quit() { Platform::set_screen_sleep(true); }
 
 // ---- shortcuts -----------------------------------------------------------------------------
 
-void AdsController::ShowBanner_TopAddaptive() { ShowBanner_Admob(0); }
-void AdsController::HideBanner_TopAddaptive() { HideBanner_Admob(0); }
-void AdsController::ShowBanner_TopLeft() { ShowBanner_Admob(1); }
-void AdsController::HideBanner_TopLeft() { HideBanner_Admob(1); }
-void AdsController::ShowBanner_MrectBottomLeft() { ShowBanner_Admob(2); }
-void AdsController::HideBanner_MrectBottomLeft() { HideBanner_Admob(2); }
+void AdsController::show_top_banner() { show_banner(0); }
+void AdsController::hide_top_banner() { hide_banner(0); }
+void AdsController::show_top_left_banner() { show_banner(1); }
+void AdsController::hide_top_left_banner() { hide_banner(1); }
+void AdsController::show_rectangle_banner() { show_banner(2); }
+void AdsController::hide_rectangle_banner() { hide_banner(2); }
 
-void AdsController::HideAllBanners() {
-  for (int i = 0; i < static_cast<int>(manager()._BannerAdUnit.size()); ++i) HideBanner_Admob(i);
+void AdsController::hide_all_banners() {
+  for (int i = 0; i < static_cast<int>(manager().banner_units.size()); ++i) hide_banner(i);
 }
 
-void AdsController::ShowInterstitialAd_Admob() { ShowInterstitial(0); }
-void AdsController::ShowInterstitialAd_Loading_Admob() { ShowInterstitial_Loading(0, false, true, true); }
-
-void AdsController::ShowRewardedAd_Admob(Action reward, Action failure) {
-  ShowRewardedAd(0, std::move(reward), std::move(failure));
+void AdsController::show_interstitial() { show_interstitial_unit(0); }
+void AdsController::show_interstitial_after_countdown() { show_interstitial_countdown(0, {}); }
+void AdsController::show_rewarded(RewardActions actions) { show_rewarded_unit(0, std::move(actions)); }
+void AdsController::show_rewarded_after_countdown(RewardActions actions) {
+  show_rewarded_countdown(0, std::move(actions), {});
 }
 
-void AdsController::ShowRewardedAd_Loading_Admob(Action reward, Action failure) {
-  ShowRewarded_Loading(0, std::move(reward), std::move(failure), false, true, true);
-}
-
-void AdsController::Test_ShowReward() {
-  ShowRewardedAd(
-      0,
-      [self = Ref<AdsController>(this)] {
-        if (self) self->Test_Reward();
-      },
-      nullptr);
+void AdsController::test_show_reward() {
+  show_rewarded_unit(0, {[self = Ref<AdsController>(this)] {
+                           if (self) self->test_reward();
+                         },
+                         nullptr});
 }
 
 // ---- banners -------------------------------------------------------------------------------
 
-void AdsController::ShowBanner_Admob(int index) {
-  AdmobManager& m = manager();
-  if (m._BannerAdUnit.empty() || _adsRemoved) return;
-  if (!in_range(index, m._BannerAdUnit.size()) || !in_range(index, m._bannerLoaded.size()) ||
-      !in_range(index, m._bannerShowing.size()))
+void AdsController::show_banner(int index) {
+  AdManager& m = manager();
+  if (m.banner_units.empty() || ads_removed) return;
+  if (!in_range(index, m.banner_units.size()) || !in_range(index, m.banner_loaded.size()) ||
+      !in_range(index, m.banner_wanted.size()))
     return;
-  if (m._bannerLoaded[index] && !m._bannerShowing[index]) {
-    m.Show_BannerAd(index);
+  if (m.banner_loaded[index] && !m.banner_wanted[index]) {
+    m.show_banner(index);
     return;
   }
-  m._bannerShowing[index] = true;
-  m.LoadAndShow_BannerAd(index);
+  m.banner_wanted[index] = true;
+  m.load_and_show_banner(index);
 }
 
-void AdsController::HideBanner_Admob(int index) {
-  AdmobManager& m = manager();
-  if (m._BannerAdUnit.empty() || _adsRemoved || !in_range(index, m._BannerAdUnit.size())) return;
-  m.Hide_BannerAd(index);
+void AdsController::hide_banner(int index) {
+  AdManager& m = manager();
+  if (m.banner_units.empty() || ads_removed || !in_range(index, m.banner_units.size())) return;
+  m.hide_banner(index);
 }
 
-void AdsController::DestroyBanner_Admob(int index) {
-  AdmobManager& m = manager();
-  if (m._BannerAdUnit.empty() || _adsRemoved || !in_range(index, m._BannerAdUnit.size())) return;
-  m.Destroy_BannerAd(index);
+void AdsController::destroy_banner(int index) {
+  AdManager& m = manager();
+  if (m.banner_units.empty() || ads_removed || !in_range(index, m.banner_units.size())) return;
+  m.destroy_banner(index);
 }
 
 // ---- interstitials -------------------------------------------------------------------------
 
-void AdsController::ShowInterstitial(int index) {
-  AdmobManager& m = manager();
-  if (m._InterstitialAdUnit.empty() || _adsRemoved || !in_range(index, m._interstitialAd.size())) return;
-  if (showable(m._interstitialAd, index)) {
-    m.ShowInterstitialAd(index);
-    m.canShowAppOpen = false;
+void AdsController::show_interstitial_unit(int index) {
+  AdManager& m = manager();
+  if (m.interstitial_units.empty() || ads_removed || !in_range(index, m.interstitial_ads.size())) return;
+  if (showable(m.interstitial_ads, index)) {
+    m.show_interstitial(index);
+    m.can_show_app_open = false;
     return;
   }
-  m.RequestAndLoadInterstitialAd(index);
+  m.load_interstitial(index);
 }
 
-void AdsController::ShowInterstitial_Loading(int index, bool show_when_loaded, bool show_backdrop,
-                                             bool pause_game_time) {
-  if (manager()._InterstitialAdUnit.empty() || _adsRemoved) return;
-  start_sequence("Countdown", Countdown(index, show_when_loaded, show_backdrop, pause_game_time));
+void AdsController::show_interstitial_countdown(int index, CountdownOptions options) {
+  if (manager().interstitial_units.empty() || ads_removed) return;
+  CountdownSteps steps;
+  steps.loaded = [this, index] {
+    const AdManager* m = manager_ref.get();
+    return m && slot(m->interstitial_ads, index);
+  };
+  steps.finish = [this, index] {
+    AdManager& m = manager();
+    if (showable(m.interstitial_ads, index)) {
+      m.show_interstitial(index);
+      m.can_show_app_open = false;
+    } else {
+      set_active(countdown.canvas, false);
+    }
+  };
+  start_sequence("Countdown", run_countdown(options, std::move(steps)));
 }
 
-void AdsController::open_countdown(bool show_backdrop, bool pause_game_time) {
-  set_active(_LoadingAdStuff.Canvas, true);
-  set_active(_LoadingAdStuff._Timer_Panel, true);
-  set_active(_LoadingAdStuff._BackGround, show_backdrop);
-  world()->time().scale = pause_game_time ? 0.0f : 1.0f;
+// ---- the countdown -------------------------------------------------------------------------
+
+void AdsController::open_countdown(const CountdownOptions& options) {
+  set_active(countdown.canvas, true);
+  set_active(countdown.timer_panel, true);
+  set_active(countdown.backdrop, options.show_backdrop);
+  world()->time().scale = options.pause_game_time ? 0.0f : 1.0f;
 }
 
 void AdsController::show_remaining(float seconds) {
-  if (Text* t = _LoadingAdStuff._CountdownDisplay.get()) t->text = fmt::format("{:.0f}", seconds);
+  if (Text* t = countdown.display.get()) t->text = fmt::format("{:.0f}", seconds);
 }
 
 void AdsController::close_countdown() {
   show_remaining(0);
-  set_active(_LoadingAdStuff._Timer_Panel, false);
+  set_active(countdown.timer_panel, false);
   world()->time().scale = 1.0f;
 }
 
-Sequence AdsController::Countdown(int index, bool show_when_loaded, bool show_backdrop, bool pause_game_time) {
-  open_countdown(show_backdrop, pause_game_time);
-  for (float remaining = static_cast<float>(_LoadingAdStuff._CountdownTime); remaining > 0; remaining -= 1) {
+Sequence AdsController::run_countdown(CountdownOptions options, CountdownSteps steps) {
+  open_countdown(options);
+  // A fault here is logged and the countdown goes on: it must give the time scale back.
+  if (steps.prepare) world()->guard(*this, "Countdown", steps.prepare);
+  for (float remaining = static_cast<float>(countdown.seconds); remaining > 0; remaining -= 1) {
     show_remaining(remaining);
     co_await wait_realtime(1.0);
-    AdmobManager* m = _admobManager.get();
-    if (show_when_loaded && m && slot(m->_interstitialAd, index)) break;
+    if (options.show_when_loaded && steps.loaded()) break;
   }
   close_countdown();
-  AdmobManager& m = manager();
-  if (showable(m._interstitialAd, index)) {
-    m.ShowInterstitialAd(index);
-    m.canShowAppOpen = false;
-  } else {
-    set_active(_LoadingAdStuff.Canvas, false);
-  }
+  steps.finish();
 }
 
 // ---- rewarded ------------------------------------------------------------------------------
 
-void AdsController::ShowRewardedAd(int index, Action reward, Action failure) {
-  AdmobManager& m = manager();
-  if (m._RewardedAdUnit.empty()) return;
-  if (showable(m._rewardedAd, index)) {
-    m.ShowRewardedAd(index, std::move(reward), std::move(failure));
-    m.canShowAppOpen = false;
+void AdsController::show_rewarded_unit(int index, RewardActions actions) {
+  AdManager& m = manager();
+  if (m.rewarded_units.empty()) return;
+  if (showable(m.rewarded_ads, index)) {
+    m.show_rewarded(index, std::move(actions));
+    m.can_show_app_open = false;
     return;
   }
-  if (showable(m._rewardedIntertitialAd, index)) {
-    m.RequestAndLoadRewardedAd(index);
-    m.ShowRewarded_InterstitalAd(index, std::move(reward), std::move(failure));
-    m.canShowAppOpen = false;
+  if (showable(m.rewarded_interstitial_ads, index)) {
+    m.load_rewarded(index);
+    m.show_rewarded_interstitial(index, std::move(actions));
+    m.can_show_app_open = false;
     return;
   }
-  if (failure) failure();
-  m.RequestAndLoadRewarded_InterstitalAd(index);
+  if (actions.failure) actions.failure();
+  m.load_rewarded_interstitial(index);
 }
 
-void AdsController::ShowRewarded_Loading(int index, Action reward, Action failure, bool show_when_loaded,
-                                         bool show_backdrop, bool pause_game_time) {
-  if (manager()._RewardedAdUnit.empty()) return;
-  start_sequence("Countdown", Countdown(index, std::move(reward), std::move(failure), show_when_loaded, show_backdrop,
-                                        pause_game_time));
-}
-
-Sequence AdsController::Countdown(int index, Action reward, Action failure, bool show_when_loaded, bool show_backdrop,
-                                  bool pause_game_time) {
-  open_countdown(show_backdrop, pause_game_time);
-  // A fault here is logged and the countdown goes on: it must give the time scale back.
-  world()->guard(*this, "Countdown", [&] {
-    AdmobManager& m = manager();
-    if (!slot(m._rewardedAd, index))
-      m.RequestAndLoadRewardedAd(index);
-    else if (!slot(m._rewardedIntertitialAd, index))
-      m.RequestAndLoadRewarded_InterstitalAd(index);
-  });
-  for (float remaining = static_cast<float>(_LoadingAdStuff._CountdownTime); remaining > 0; remaining -= 1) {
-    show_remaining(remaining);
-    co_await wait_realtime(1.0);
-    AdmobManager* m = _admobManager.get();
-    if (show_when_loaded && m && (slot(m->_rewardedAd, index) || slot(m->_rewardedIntertitialAd, index))) break;
-  }
-  close_countdown();
-  ShowRewardedAd(index, std::move(reward), std::move(failure));
+void AdsController::show_rewarded_countdown(int index, RewardActions actions, CountdownOptions options) {
+  if (manager().rewarded_units.empty()) return;
+  CountdownSteps steps;
+  steps.prepare = [this, index] {
+    AdManager& m = manager();
+    if (!slot(m.rewarded_ads, index))
+      m.load_rewarded(index);
+    else if (!slot(m.rewarded_interstitial_ads, index))
+      m.load_rewarded_interstitial(index);
+  };
+  steps.loaded = [this, index] {
+    const AdManager* m = manager_ref.get();
+    return m && (slot(m->rewarded_ads, index) || slot(m->rewarded_interstitial_ads, index));
+  };
+  steps.finish = [this, index, actions = std::move(actions)]() mutable {
+    show_rewarded_unit(index, std::move(actions));
+  };
+  start_sequence("Countdown", run_countdown(options, std::move(steps)));
 }
 
 }  // namespace br

@@ -1,7 +1,7 @@
 // The ad facade: the game's only way to ads. Applies the ads-removed switch, picks the ad
 // manager's operation, runs the full-screen loading countdowns and arms the app-open skip.
-// Depends on AdmobManager (admob_manager.h) and the saved-settings store.
-// Placements call it as `if (auto* ads = AdsController::Instance.get()) ads->ShowBanner_TopAddaptive();`
+// Depends on AdManager (ad_manager.h) and the saved-settings store.
+// Placements call it as `if (auto* ads = AdsController::instance(world())) ads->show_top_banner();`
 // so that a scene started without the boot scene's services goes on without ads.
 #pragma once
 #include <functional>
@@ -9,70 +9,82 @@
 
 #include "engine/core/object.h"
 #include "engine/core/script.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_manager.h"
 
 namespace br {
 
-class AdmobManager;
-
 // Objects of the loading countdown.
-struct _loadingAdStuff {
-  Ref<Object> Canvas;
-  Ref<Object> _Timer_Panel;
-  Ref<Object> _BackGround;
-  int _CountdownTime = 5;
-  Ref<Text> _CountdownDisplay;
+struct LoadingCountdownObjects {
+  Ref<Object> canvas;
+  Ref<Object> timer_panel;
+  Ref<Object> backdrop;
+  int seconds = 5;
+  Ref<Text> display;
 };
 
 class AdsController : public Script {
  public:
-  using Action = std::function<void()>;
+  using Action = AdManager::Action;
+  using RewardActions = AdManager::RewardActions;
+  // How a loading countdown runs; the defaults are the placements' countdown.
+  struct CountdownOptions {
+    bool show_when_loaded = false;  // end early once the ad has loaded
+    bool show_backdrop = true;
+    bool pause_game_time = true;
+  };
 
-  static inline Ref<AdsController> Instance;
+  bool test_mode = true;
+  Ref<AdManager> manager_ref;
+  LoadingCountdownObjects countdown;
+  bool ads_removed = false;
 
-  bool TestMode = true;
-  Ref<AdmobManager> _admobManager;
-  _loadingAdStuff _LoadingAdStuff;
-  bool _adsRemoved = false;
+  // The world's facade, or null (a scene started without the boot scene).
+  static AdsController* instance(World* w) { return w ? w->state<Ref<AdsController>>().get() : nullptr; }
 
   void on_awake() override;
   void start() override;
   void on_application_quit() override;
 
-  // Shortcuts for placements and buttons.
-  void ShowBanner_TopAddaptive();
-  void HideBanner_TopAddaptive();
-  void ShowBanner_TopLeft();
-  void HideBanner_TopLeft();
-  void ShowBanner_MrectBottomLeft();
-  void HideBanner_MrectBottomLeft();
-  void HideAllBanners();
-  void ShowInterstitialAd_Admob();
-  void ShowInterstitialAd_Loading_Admob();
-  void ShowRewardedAd_Admob(Action reward, Action failure = nullptr);
-  void ShowRewardedAd_Loading_Admob(Action reward, Action failure = nullptr);
-  void Test_ShowReward();
-  void Test_Reward() {}
+  // Shortcuts for placements and buttons, by banner position.
+  void show_top_banner();
+  void hide_top_banner();
+  void show_top_left_banner();
+  void hide_top_left_banner();
+  void show_rectangle_banner();
+  void hide_rectangle_banner();
+  void hide_all_banners();
+  void show_interstitial();
+  void show_interstitial_after_countdown();
+  void show_rewarded(RewardActions actions);
+  void show_rewarded_after_countdown(RewardActions actions);
+  void test_show_reward();
+  void test_reward() {}
 
   // General operations by unit index.
-  void ShowBanner_Admob(int index);
-  void HideBanner_Admob(int index);
-  void DestroyBanner_Admob(int index);
-  void ShowInterstitial(int index);
-  void ShowInterstitial_Loading(int index, bool show_when_loaded, bool show_backdrop, bool pause_game_time);
-  void ShowRewardedAd(int index, Action reward, Action failure);
-  void ShowRewarded_Loading(int index, Action reward, Action failure, bool show_when_loaded, bool show_backdrop,
-                            bool pause_game_time);
+  void show_banner(int index);
+  void hide_banner(int index);
+  void destroy_banner(int index);
+  void show_interstitial_unit(int index);
+  void show_interstitial_countdown(int index, CountdownOptions options);
+  void show_rewarded_unit(int index, RewardActions actions);
+  void show_rewarded_countdown(int index, RewardActions actions, CountdownOptions options);
 
  private:
-  // The loading countdowns: real-time seconds with the game's time scale held as asked.
-  Sequence Countdown(int index, bool show_when_loaded, bool show_backdrop, bool pause_game_time);
-  Sequence Countdown(int index, Action reward, Action failure, bool show_when_loaded, bool show_backdrop,
-                     bool pause_game_time);
-  void open_countdown(bool show_backdrop, bool pause_game_time);
+  // What one loading countdown does besides counting: before the first second, whether the
+  // ad is there to end early, and what follows the last second.
+  struct CountdownSteps {
+    std::function<void()> prepare;
+    std::function<bool()> loaded;
+    std::function<void()> finish;
+  };
+  // Real-time seconds with the game's time scale held as asked.
+  Sequence run_countdown(CountdownOptions options, CountdownSteps steps);
+  void open_countdown(const CountdownOptions& options);
   void show_remaining(float seconds);
   void close_countdown();
-  AdmobManager& manager() const;
+  AdManager& manager() const;
 };
 
 }  // namespace br

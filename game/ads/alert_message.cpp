@@ -17,22 +17,22 @@ namespace {
 
 const Registration<AlertMessage> reg("AlertMessage", [](TypeBuilder<AlertMessage>& t) {
   using A = AlertMessage;
-  t.static_field("instance", &A::instance)
-      .field("alertCanvasGroup", &A::alertCanvasGroup)
-      .field("alertPanel", &A::alertPanel)
-      .field("titleBoxRect", &A::titleBoxRect)
-      .field("titleText", &A::titleText)
-      .field("dialogueBoxRect", &A::dialogueBoxRect)
-      .field("messageText", &A::messageText)
-      .field("paddingForCanvasHorizontal", &A::paddingForCanvasHorizontal)
-      .field("paddingForCanvasVertical", &A::paddingForCanvasVertical)
-      .field("yesButton", &A::yesButton)
-      .field("noButton", &A::noButton)
-      .field("okayButton", &A::okayButton)
-      .field("canvasRect", &A::canvasRect)
-      .op("HideAlert", &A::HideAlert)
-      .op("OnClick_YesButton", &A::OnClick_YesButton)
-      .op("OnClick_NoButton", &A::OnClick_NoButton);
+  t.instance_field("instance")
+      .template keep<Ref<Canvas>>("alertCanvasGroup")
+      .field("alertPanel", &A::alert_panel)
+      .field("titleBoxRect", &A::title_box)
+      .field("titleText", &A::title_text)
+      .field("dialogueBoxRect", &A::dialogue_box)
+      .field("messageText", &A::message_text)
+      .field("paddingForCanvasHorizontal", &A::canvas_padding_horizontal)
+      .field("paddingForCanvasVertical", &A::canvas_padding_vertical)
+      .field("yesButton", &A::yes_button)
+      .field("noButton", &A::no_button)
+      .field("okayButton", &A::okay_button)
+      .field("canvasRect", &A::canvas_rect)
+      .op("HideAlert", &A::hide_alert)
+      .op("OnClick_YesButton", &A::on_yes_clicked)
+      .op("OnClick_NoButton", &A::on_no_clicked);
 });
 
 void set_active(const Ref<Object>& o, bool on) {
@@ -59,11 +59,12 @@ Vec3 preferred_size(const std::string& text, float font_size, float max_width) {
 // ---- lifecycle -----------------------------------------------------------------------------
 
 void AlertMessage::on_awake() {
-  if (instance && instance.get() != this) {
+  auto& self = world()->state<Ref<AlertMessage>>();
+  if (self && self.get() != this) {
     world()->destroy(object());
     return;
   }
-  instance = this;
+  self = this;
   make_measuring_text();
 }
 
@@ -71,45 +72,45 @@ void AlertMessage::on_enable() { install_tap_to_close(); }
 void AlertMessage::on_disable() { remove_tap_to_close(); }
 
 Vec3 AlertMessage::largest_box() const {
-  Vec3 canvas = canvasRect ? canvasRect->size : Vec3{1280, 720, 0};
-  return {canvas.x - 2 * paddingForCanvasHorizontal, canvas.y - 2 * paddingForCanvasVertical, 0};
+  Vec3 canvas = canvas_rect ? canvas_rect->size : Vec3{1280, 720, 0};
+  return {canvas.x - 2 * canvas_padding_horizontal, canvas.y - 2 * canvas_padding_vertical, 0};
 }
 
 // A child of the alert's object, so it goes when the alert goes.
 Object& AlertMessage::make_measuring_text() {
-  if (Text* old = tempText.get()) world()->destroy(old->object());
+  if (Text* old = measuring_text_.get()) world()->destroy(old->object());
   Object& o = world()->create("TempTextObject", &object());
   o.set_active(false);
   auto& text = o.add_component<Text>();
-  if (Text* m = messageText.get()) text.font_size = m->font_size;
+  if (Text* m = message_text.get()) text.font_size = m->font_size;
   auto& rect = o.add_component<RectTransform>();
   rect.size = largest_box();
-  tempText = &text;
+  measuring_text_ = &text;
   return o;
 }
 
 // ---- showing -------------------------------------------------------------------------------
 
 void AlertMessage::show_panel(const std::string& title, const std::string& message) {
-  alertPanel->set_active(true);
-  if (titleBoxRect) titleBoxRect->object().set_active(!title.empty());
-  if (titleText) titleText->text = title;
-  if (messageText) messageText->text = message;
+  alert_panel->set_active(true);
+  if (title_box) title_box->object().set_active(!title.empty());
+  if (title_text) title_text->text = title;
+  if (message_text) message_text->text = message;
   make_measuring_text();
-  tempText->text = message;
+  measuring_text_->text = message;
   Vec3 box = largest_box();
-  Vec3 size = preferred_size(message, tempText->font_size, box.x);
-  if (dialogueBoxRect) dialogueBoxRect->size = {std::min(size.x, box.x), std::min(size.y, box.y), 0};
+  Vec3 size = preferred_size(message, measuring_text_->font_size, box.x);
+  if (dialogue_box) dialogue_box->size = {std::min(size.x, box.x), std::min(size.y, box.y), 0};
 }
 
 void AlertMessage::set_buttons(bool yes_no, bool okay) {
-  set_active(yesButton, yes_no);
-  set_active(noButton, yes_no);
-  set_active(okayButton, okay);
+  set_active(yes_button, yes_no);
+  set_active(no_button, yes_no);
+  set_active(okay_button, okay);
 }
 
 void AlertMessage::install_tap_to_close() {
-  Object* panel = alertPanel.get();
+  Object* panel = alert_panel.get();
   if (!panel) return;
   if (!tap_to_close_) tap_to_close_ = &panel->add_component<Button>();
   BoundCall hide;
@@ -128,63 +129,63 @@ void AlertMessage::remove_tap_to_close() {
   }
 }
 
-void AlertMessage::ShowAlert(const std::string& title, const std::string& message) {
+void AlertMessage::show_alert(const std::string& title, const std::string& message) {
   set_buttons(false, false);
   install_tap_to_close();
-  showAlertCalled = true;
+  show_alert_called_ = true;
   show_panel(title, message);
 }
 
-void AlertMessage::ShowOkAlert(const std::string& title, const std::string& message) {
+void AlertMessage::show_ok_alert(const std::string& title, const std::string& message) {
   set_buttons(false, true);
   remove_tap_to_close();
-  showAlertCalled = true;
+  show_alert_called_ = true;
   show_panel(title, message);
 }
 
-void AlertMessage::ShowYesNoAlert(const std::string& title, const std::string& message, std::function<void()> yes,
-                                  std::function<void()> no) {
+void AlertMessage::show_yes_no_alert(const std::string& title, const std::string& message, std::function<void()> yes,
+                                     std::function<void()> no) {
   set_buttons(true, false);
   remove_tap_to_close();
-  Yes = std::move(yes);
-  No = std::move(no);
-  showAlertCalled = true;
+  on_yes = std::move(yes);
+  on_no = std::move(no);
+  show_alert_called_ = true;
   show_panel(title, message);
 }
 
-void AlertMessage::ShowAutoHideAlert(float displayTime, const std::string& title, const std::string& message) {
+void AlertMessage::show_auto_hide_alert(float display_time, const std::string& title, const std::string& message) {
   set_buttons(false, false);
   install_tap_to_close();
-  showAlertCalled = false;
+  show_alert_called_ = false;
   // A newer auto-hide replaces the running one: the old sequence sees its generation pass.
-  start_sequence("ShowAndHideAlert", ShowAndHideAlert(++alertCoroutine, displayTime, title, message));
+  start_sequence("ShowAndHideAlert", show_and_hide(++auto_hide_generation_, display_time, title, message));
 }
 
-Sequence AlertMessage::ShowAndHideAlert(int generation, float displayTime, std::string title, std::string message) {
+Sequence AlertMessage::show_and_hide(int generation, float display_time, std::string title, std::string message) {
   show_panel(title, message);
   // Frame times add up in floats; the same tolerance as the engine's own waits.
   double elapsed = 0;
-  while (elapsed + 1e-6 < displayTime) {
+  while (elapsed + 1e-6 < display_time) {
     co_await next_frame();
-    if (generation != alertCoroutine || showAlertCalled) co_return;
+    if (generation != auto_hide_generation_ || show_alert_called_) co_return;
     elapsed += world()->time().delta;
   }
-  if (!showAlertCalled) HideAlert();
+  if (!show_alert_called_) hide_alert();
 }
 
-void AlertMessage::HideAlert() {
-  showAlertCalled = false;
-  alertPanel->set_active(false);
+void AlertMessage::hide_alert() {
+  show_alert_called_ = false;
+  alert_panel->set_active(false);
 }
 
-void AlertMessage::OnClick_YesButton() {
-  if (Yes) Yes();
-  HideAlert();
+void AlertMessage::on_yes_clicked() {
+  if (on_yes) on_yes();
+  hide_alert();
 }
 
-void AlertMessage::OnClick_NoButton() {
-  if (No) No();
-  HideAlert();
+void AlertMessage::on_no_clicked() {
+  if (on_no) on_no();
+  hide_alert();
 }
 
 }  // namespace br

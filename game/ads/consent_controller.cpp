@@ -1,4 +1,5 @@
 // Consent gathering: update the consent information, then show the form when one is required.
+// Depends on sdk/consent through the world's services.
 #include "game/ads/consent_controller.h"
 
 #include "engine/core/log.h"
@@ -9,52 +10,50 @@
 namespace br {
 
 namespace {
-const Registration<GoogleMobileAdsConsentController> reg("GoogleMobileAdsConsentController",
-                                                         [](TypeBuilder<GoogleMobileAdsConsentController>&) {});
+const Registration<ConsentController> reg("GoogleMobileAdsConsentController", [](TypeBuilder<ConsentController>&) {});
 }  // namespace
 
-bool GoogleMobileAdsConsentController::CanRequestAds() const {
+bool ConsentController::can_request_ads() const {
   auto s = ads::service<sdk::ConsentLibrary>(*this, "consent library").consent_status();
   return s == sdk::ConsentStatus::Obtained || s == sdk::ConsentStatus::NotRequired;
 }
 
-void GoogleMobileAdsConsentController::GatherConsent(Completion onComplete) {
+void ConsentController::gather_consent(Completion on_complete) {
   Log::info("Gathering consent.");
   sdk::ConsentRequestParameters request;
   request.tag_for_under_age_of_consent = false;
   request.debug_geography = sdk::DebugGeography::Disabled;
-  if (!onComplete) return;
+  if (!on_complete) return;
   auto& library = ads::service<sdk::ConsentLibrary>(*this, "consent library");
-  library.update(request, ads::bound(this, "GatherConsent", [this, onComplete](std::optional<sdk::FormError> error) {
+  library.update(request, ads::bound(this, "GatherConsent", [this, on_complete](std::optional<sdk::FormError> error) {
                    if (error) {
-                     onComplete(error->message);
+                     on_complete(error->message);
                      return;
                    }
                    Log::info("Consent information updated.");
-                   if (CanRequestAds()) {
-                     onComplete(std::nullopt);
+                   if (can_request_ads()) {
+                     on_complete(std::nullopt);
                      return;
                    }
                    auto& lib = ads::service<sdk::ConsentLibrary>(*this, "consent library");
                    lib.load_and_show_consent_form_if_required(
-                       ads::bound(this, "GatherConsent", [onComplete](std::optional<sdk::FormError> form_error) {
+                       ads::bound(this, "GatherConsent", [this, on_complete](std::optional<sdk::FormError> form_error) {
                          if (form_error) {
-                           onComplete(form_error->message);
+                           on_complete(form_error->message);
                            return;
                          }
-                         // The player answered: ads start at the next run, unless someone assigned Showform.
-                         if (Showform) Showform();
+                         if (auto& answered = world()->state<ConsentFormAnswered>().callback) answered();
                        }));
                  }));
 }
 
-void GoogleMobileAdsConsentController::ShowPrivacyOptionsForm(Completion onComplete) {
+void ConsentController::show_privacy_options_form(Completion on_complete) {
   Log::info("Showing privacy options form.");
-  if (!onComplete) return;
+  if (!on_complete) return;
   ads::service<sdk::ConsentLibrary>(*this, "consent library")
       .show_privacy_options_form(
-          ads::bound(this, "ShowPrivacyOptionsForm", [onComplete](std::optional<sdk::FormError> error) {
-            if (error) onComplete(error->message);
+          ads::bound(this, "ShowPrivacyOptionsForm", [on_complete](std::optional<sdk::FormError> error) {
+            if (error) on_complete(error->message);
           }));
 }
 

@@ -9,18 +9,21 @@
 
 namespace br {
 
-class GoogleMobileAdsConsentController : public Script {
+// Run when the consent form is dismissed without error; nothing assigns it, so a player who
+// answers the form starts ads only at the next run. One per world.
+struct ConsentFormAnswered {
+  std::function<void()> callback;
+};
+
+class ConsentController : public Script {
  public:
   // Called with an error text on failure, with none on success.
   using Completion = std::function<void(std::optional<std::string>)>;
 
-  // Run when the consent form is dismissed without error; nothing assigns it.
-  static inline std::function<void()> Showform;
-
   // True exactly when the stored consent status is obtained or not required.
-  bool CanRequestAds() const;
-  void GatherConsent(Completion onComplete);
-  void ShowPrivacyOptionsForm(Completion onComplete);
+  bool can_request_ads() const;
+  void gather_consent(Completion on_complete);
+  void show_privacy_options_form(Completion on_complete);
 };
 
 }  // namespace br

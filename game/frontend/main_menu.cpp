@@ -35,9 +35,9 @@ void MainMenu::start() {
   Selection::levelNo = 1;
   Selection::i = 0;
   SelectCar();
-  if (auto* ads = AdsController::Instance.get()) {
-    ads->HideBanner_MrectBottomLeft();
-    ads->ShowBanner_TopAddaptive();
+  if (auto* ads = AdsController::instance(world())) {
+    ads->hide_rectangle_banner();
+    ads->show_top_banner();
   }
 }
 
@@ -81,19 +81,19 @@ void MainMenu::MainMenuSelection(std::string command) {
        [](MainMenu& m) {
          m.mainMenuPanel->set_active(false);
          m.settingPanel->set_active(true);
-         if (auto* ads = AdsController::Instance.get()) ads->ShowBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
       {"backfromsetting",
        [](MainMenu& m) {
          m.mainMenuPanel->set_active(true);
          m.settingPanel->set_active(false);
-         if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->hide_rectangle_banner();
        }},
       {"backfrommodeselection",
        [](MainMenu& m) {
          m.CarSelecitonPanel->set_active(true);
          m.ModeSelectionPanel->set_active(false);
-         if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->hide_rectangle_banner();
        }},
       {"backfromlevel",
        [](MainMenu& m) {
@@ -105,7 +105,7 @@ void MainMenu::MainMenuSelection(std::string command) {
        [](MainMenu& m) {
          m.mainMenuPanel->set_active(false);
          m.exitPanel->set_active(true);
-         if (auto* ads = AdsController::Instance.get()) ads->ShowBanner_MrectBottomLeft();
+         if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
       {"rateus", [](MainMenu& m) { Platform::open_url(m.rateUsLink); }},
       {"more", [](MainMenu& m) { Platform::open_url(m.developerPageLink); }},
@@ -139,7 +139,7 @@ void MainMenu::ExitSelection(std::string command) {
     tap();
     exitPanel->set_active(false);
     mainMenuPanel->set_active(true);
-    if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+    if (auto* ads = AdsController::instance(world())) ads->hide_rectangle_banner();
   }
 }
 

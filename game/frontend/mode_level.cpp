@@ -26,7 +26,7 @@ void MainMenu::Modeselection(std::string command) {
     if (m.command != command) continue;
     Selection::mode = m.mode;
     tap();
-    if (auto* ads = AdsController::Instance.get()) ads->ShowInterstitialAd_Loading_Admob();
+    if (auto* ads = AdsController::instance(world())) ads->show_interstitial_after_countdown();
     levelSelectionPanel->set_active(true);
     at(LevelPanel, m.mode - 1)->set_active(true);
     ModeSelectionPanel->set_active(false);
@@ -47,9 +47,9 @@ void MainMenu::LevelsSelection(std::string command) {
 }
 
 Sequence MainMenu::load_Scene() {
-  if (auto* ads = AdsController::Instance.get()) {
-    ads->ShowInterstitialAd_Loading_Admob();
-    ads->ShowBanner_MrectBottomLeft();
+  if (auto* ads = AdsController::instance(world())) {
+    ads->show_interstitial_after_countdown();
+    ads->show_rectangle_banner();
   }
   // Game time: the countdown above holds the time scale at 0 while it runs.
   co_await wait(2);

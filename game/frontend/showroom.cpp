@@ -101,7 +101,7 @@ void MainMenu::truckSelection(std::string command) {
     tap();
     CarSelecitonPanel->set_active(false);
     ModeSelectionPanel->set_active(true);
-    if (auto* ads = AdsController::Instance.get()) ads->HideBanner_MrectBottomLeft();
+    if (auto* ads = AdsController::instance(world())) ads->hide_rectangle_banner();
   } else if (command == "backfromtruck") {
     tap();
     CarSelecitonPanel->set_active(false);

@@ -50,9 +50,9 @@ void GamePlay::start() {
   SteeringBG->set_active(true);
   DoorBtnPressCounter = 0;
   if (Selection::carNumber == 2 || Selection::carNumber == 4) TruckLoad::Instance->Cam->set_distance(kLongBodyCameraDistance);
-  if (auto* ads = AdsController::Instance.get()) {
-    ads->HideBanner_MrectBottomLeft();
-    ads->ShowBanner_TopAddaptive();
+  if (auto* ads = AdsController::instance(world())) {
+    ads->hide_rectangle_banner();
+    ads->show_top_banner();
   }
   if (Selection::mode == 2) start_sequence("Delay", Delay());
 

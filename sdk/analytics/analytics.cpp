@@ -1,10 +1,13 @@
-// Analytics recording: one JSON object per line, appended and flushed per event so a crash
-// loses at most the event being written.
+// Analytics recording: one JSON object per line, appended per event so a crash loses at most
+// the event being written; the file owner-only and never reached through a link.
+// Depends on engine/store/private_files.h.
 #include "sdk/analytics/analytics.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/store/private_files.h"
 #include "sdk/host/local_clock.h"
 #include "sdk/host/main_thread.h"
 
@@ -81,12 +84,15 @@ void AnalyticsService::record(json event) {
   }
   event["time"] = to_string(clock_.now());
   event["realTime"] = queue_.now();
-  std::ofstream out(file_, std::ios::app);
-  out << event.dump() << "\n";
-  out.flush();
-  if (!out && !write_failed_) {
+  const std::string line = event.dump() + "\n";
+  std::string why;
+  const int fd = open_private(file_, O_WRONLY | O_APPEND | O_CREAT, why);
+  const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  if (fd >= 0) ::close(fd);
+  if (!written && !write_failed_) {
     write_failed_ = true;
-    Log::error("analytics: cannot append to " + file_.string() + "; events are kept in memory only");
+    Log::error("analytics: cannot append to " + file_.string() + " (" + (fd < 0 ? why : "write failed") +
+               "); events are kept in memory only");
   }
   events_.push_back(std::move(event));
 }

@@ -1,11 +1,12 @@
 // Consent status persistence and the update/form flow. The stored file is written whole
-// through a temporary and a rename, so a crash leaves the old status or the new, never half.
+// through an owner-only temporary and a rename, so a crash leaves the old status or the new,
+// never half; no link is followed. Depends on engine/store/private_files.h.
 #include "sdk/consent/consent.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/store/private_files.h"
 #include "sdk/host/main_thread.h"
 
 namespace br::sdk {
@@ -42,41 +43,32 @@ ConsentLibrary::ConsentLibrary(MainThreadQueue& queue, std::filesystem::path dat
 ConsentLibrary::~ConsentLibrary() = default;
 
 void ConsentLibrary::read_stored() {
+  remove_stale_temporaries(file_);  // left by a write the process did not live to finish
   std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_);
-  json j = json::parse(in, nullptr, false);
+  if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) return;
+  std::string why;
+  const auto text = read_private(file_, why);
+  const json j = text ? json::parse(*text, nullptr, false) : json();
   int v = j.is_object() && j.contains("status") && j["status"].is_number_integer() ? j["status"].get<int>() : -1;
   if (v >= 0 && v <= 3) {
     status_ = static_cast<ConsentStatus>(v);
     return;
   }
-  // Keep the unreadable file for inspection; the user is asked again.
-  auto aside = file_;
-  aside += ".bad";
-  std::filesystem::rename(file_, aside, ec);
-  Log::error("consent: " + file_.string() + " does not hold {\"status\": 0..3}; moved to " + aside.string() +
+  if (text) why = file_.string() + " does not hold {\"status\": 0..3}";
+  // Keep the unreadable file for inspection, under a name no later one takes; the user is asked again.
+  std::string aside_why;
+  const auto aside = keep_aside(file_, "bad", {}, aside_why);
+  Log::error("consent: " + why + "; " + (aside ? "moved to " + aside->string() : "could not move it aside (" + aside_why + ")") +
              ", consent will be asked again");
 }
 
 void ConsentLibrary::store(ConsentStatus s) {
   status_ = s;
-  std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
-  auto tmp = file_;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    json j{{"status", static_cast<int>(s)}, {"name", name(s)}};
-    if (consented_) j["consented"] = *consented_;
-    out << j.dump() << "\n";
-    if (!out) {
-      Log::error("consent: cannot write " + tmp.string() + "; the status is kept for this run only");
-      return;
-    }
-  }
-  std::filesystem::rename(tmp, file_, ec);
-  if (ec) Log::error("consent: cannot replace " + file_.string() + ": " + ec.message());
+  std::string why;
+  json j{{"status", static_cast<int>(s)}, {"name", name(s)}};
+  if (consented_) j["consented"] = *consented_;
+  if (!make_private_dir(file_.parent_path(), why) || !replace_private(file_, j.dump() + "\n", why))
+    Log::error("consent: " + why + "; the status is kept for this run only");
 }
 
 void ConsentLibrary::update(const ConsentRequestParameters& params, Done done) {

@@ -1,14 +1,15 @@
 // Wiring of the simulated services into the world, in the order they depend on each other.
 #include "sdk/services.h"
 
-#include <system_error>
+#include "engine/store/private_files.h"
 
 namespace br::sdk {
 
 namespace {
+// A failure shows in the first write, which the service reports.
 std::filesystem::path ready_dir(std::filesystem::path dir) {
-  std::error_code ec;
-  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  std::string why;
+  if (!dir.empty()) make_private_dir(dir, why);
   return dir;
 }
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_file.h"
-#include "game/ads/admob_manager.h"
+#include "game/ads/ad_manager.h"
 #include "game/ads/ads_controller.h"
 #include "sdk/services.h"
 #include "tests/support/harness.h"
@@ -50,7 +50,6 @@ inline json& fixture_component(json& doc, const std::string& type) {
 class AdsScenario : public ::testing::Test {
  protected:
   AdsScenario() {
-    AdmobManager::_isInitialized.reset();
     Platform::set_device_memory_mb(4096);
     config.data_dir = h.dir();
     config.clock_start = sdk::parse_local_time("2024-05-01 10:00:00");
@@ -92,10 +91,11 @@ class AdsScenario : public ::testing::Test {
     return !table.empty() && table[0] != nullptr;
   }
 
-  AdmobManager& manager() { return *AdsController::Instance->_admobManager; }
-  AdsController& facade() { return *AdsController::Instance; }
+  AdManager& manager() { return *facade().manager_ref; }
+  AdsController& facade() { return *h.world.state<Ref<AdsController>>(); }
   sdk::AdNetwork& network() { return services->ads(); }
-  bool initialized() { return AdmobManager::_isInitialized == true; }
+  std::optional<bool>& initialization() { return AdManager::initialization(h.world); }
+  bool initialized() { return initialization() == true; }
 
   Harness h;
   sdk::ServicesConfig config;

@@ -26,7 +26,7 @@ class AppOpen : public AdsScenario {
     config.ads.init_latency = 0.5;
     config.ads.load_latency = 3.5;
     boot();
-    ASSERT_TRUE(run_until([&] { return manager()._appOpenAd != nullptr; }));
+    ASSERT_TRUE(run_until([&] { return manager().app_open_ad != nullptr; }));
     ASSERT_FALSE(app_open_shown());
   }
 };
@@ -43,9 +43,9 @@ TEST_P(Startup, ShownOnlyWhenTheAdArrivesInsideTheWindow) {
   config.ads.init_latency = 0.5;
   config.ads.load_latency = GetParam().load_latency;
   boot();
-  ASSERT_TRUE(run_until([&] { return manager()._appOpenAd != nullptr; }));
+  ASSERT_TRUE(run_until([&] { return manager().app_open_ad != nullptr; }));
   EXPECT_EQ(app_open_shown(), GetParam().shown_at_startup);
-  EXPECT_EQ(manager().showFirstOpen, GetParam().shown_at_startup);
+  EXPECT_EQ(manager().shown_first_open, GetParam().shown_at_startup);
   EXPECT_TRUE(logged(ads_line("showFirstOpen = False")));
   EXPECT_TRUE(Log::contains("App open ad loaded with response : { \"Response ID\": \"sim-"));
   if (!GetParam().shown_at_startup) {
@@ -70,12 +70,12 @@ class Expiry : public AppOpen, public ::testing::WithParamInterface<ExpiryCase> 
 
 TEST_P(Expiry, ExpiresFourHoursAfterLoadingByTheLocalClock) {
   boot_and_hold_an_ad();
-  auto held = manager()._appOpenAd;
+  auto held = manager().app_open_ad;
   auto& clock = services->clock();
-  EXPECT_EQ(clock.now().seconds_until(manager()._expireTime), 4 * 3600.0 - 0.0) << "loaded this frame";
-  clock.advance(clock.now().seconds_until(manager()._expireTime) - GetParam().before_expiry);
+  EXPECT_EQ(clock.now().seconds_until(manager().app_open_expires), 4 * 3600.0 - 0.0) << "loaded this frame";
+  clock.advance(clock.now().seconds_until(manager().app_open_expires) - GetParam().before_expiry);
   Log::clear();
-  manager().OnAppStateChanged(sdk::AppState::Foreground);
+  manager().on_app_state_changed(sdk::AppState::Foreground);
   EXPECT_EQ(app_open_shown(), GetParam().shown);
   EXPECT_EQ(logged(ads_line("Showing app open ad.")), GetParam().shown);
   if (!GetParam().shown) {
@@ -91,14 +91,14 @@ INSTANTIATE_TEST_SUITE_P(Clock, Expiry,
 
 TEST_F(AppOpen, SkipAfterAnInterstitialSwallowsOneForegroundReturn) {
   boot_and_hold_an_ad();
-  ASSERT_TRUE(run_until([&] { return filled(manager()._interstitialAd); }));
-  facade().ShowInterstitialAd_Admob();
+  ASSERT_TRUE(run_until([&] { return filled(manager().interstitial_ads); }));
+  facade().show_interstitial();
   ASSERT_TRUE(network().close_shown());
   h.frames(1);
-  EXPECT_FALSE(manager().canShowAppOpen);
+  EXPECT_FALSE(manager().can_show_app_open);
   background_and_back();
   EXPECT_FALSE(app_open_shown());
-  EXPECT_TRUE(manager().canShowAppOpen) << "re-armed";
+  EXPECT_TRUE(manager().can_show_app_open) << "re-armed";
   background_and_back();
   EXPECT_TRUE(app_open_shown());
 }
@@ -107,11 +107,11 @@ TEST_F(AppOpen, SkipAlsoSwallowsTheStartupShowing) {
   config.ads.load_latency = 1.5;
   boot();
   h.frames(1);
-  manager().canShowAppOpen = false;
-  ASSERT_TRUE(run_until([&] { return manager()._appOpenAd != nullptr; }));
+  manager().can_show_app_open = false;
+  ASSERT_TRUE(run_until([&] { return manager().app_open_ad != nullptr; }));
   EXPECT_FALSE(app_open_shown());
-  EXPECT_TRUE(manager().showFirstOpen);
-  EXPECT_TRUE(manager().canShowAppOpen);
+  EXPECT_TRUE(manager().shown_first_open);
+  EXPECT_TRUE(manager().can_show_app_open);
 }
 
 TEST_F(AppOpen, ForegroundWhileLoadingStartsASecondLoad) {
@@ -131,18 +131,18 @@ TEST_F(AppOpen, CoveringAdHidesWantedBannersUntilItCloses) {
   component("AdmobManager")["SecondslimitToShowAppOpen"] = 0;
   boot();
   h.frames(1);
-  facade().ShowBanner_TopAddaptive();
-  facade().ShowBanner_MrectBottomLeft();
-  ASSERT_TRUE(run_until([&] { return manager()._appOpenAd != nullptr; }));
+  facade().show_top_banner();
+  facade().show_rectangle_banner();
+  ASSERT_TRUE(run_until([&] { return manager().app_open_ad != nullptr; }));
   background_and_back();
   ASSERT_TRUE(app_open_shown());
-  EXPECT_EQ(manager()._bannerShowingForAppOpen, (std::vector<bool>{true, false, true}));
-  EXPECT_FALSE(manager()._bannerViews[0]->visible());
+  EXPECT_EQ(manager().banner_hidden_for_app_open, (std::vector<bool>{true, false, true}));
+  EXPECT_FALSE(manager().banner_views[0]->visible());
   network().close_shown();
   h.frames(1);
   EXPECT_TRUE(logged(ads_line("App open ad full screen content closed.")));
-  EXPECT_TRUE(manager()._bannerViews[0]->showing());
-  EXPECT_TRUE(manager()._bannerViews[2]->showing());
+  EXPECT_TRUE(manager().banner_views[0]->showing());
+  EXPECT_TRUE(manager().banner_views[2]->showing());
   EXPECT_EQ(network().loads_started(sdk::AdFormat::AppOpen), 2) << "a new ad is loaded at once";
   h.seconds(2);
   const auto& events = services->analytics().events();
@@ -150,7 +150,7 @@ TEST_F(AppOpen, CoveringAdHidesWantedBannersUntilItCloses) {
   for (const auto& e : events)
     if (e["params"].contains(", adValue.Value = 1500") &&
         e["params"][", adValue.Value = 1500"] ==
-            std::string(", Formate = AppOpen, _AppOpen AdId = ") + AdmobManager::kTestAppOpenId)
+            std::string(", Formate = AppOpen, _AppOpen AdId = ") + AdManager::kTestAppOpenId)
       paid = true;
   EXPECT_TRUE(paid);
 }
@@ -161,12 +161,12 @@ TEST_F(AppOpen, ShowFailureRestoresBannersAndReloads) {
   component("AdmobManager")["SecondslimitToShowAppOpen"] = 0;
   boot();
   h.frames(1);
-  facade().ShowBanner_TopAddaptive();
-  ASSERT_TRUE(run_until([&] { return manager()._appOpenAd != nullptr; }));
+  facade().show_top_banner();
+  ASSERT_TRUE(run_until([&] { return manager().app_open_ad != nullptr; }));
   background_and_back();
   h.frames(1);  // the failure arrives at the next frame boundary
   EXPECT_TRUE(Log::contains("App open ad failed to open full screen content with error : Code: 0"));
-  EXPECT_TRUE(manager()._bannerShowing[0]);
+  EXPECT_TRUE(manager().banner_wanted[0]);
   EXPECT_EQ(network().loads_started(sdk::AdFormat::AppOpen), 2);
 }
 
@@ -176,7 +176,7 @@ TEST_F(AppOpen, GatedLoadLogsItsFirstLineThenLowRam) {
   boot();
   h.frames(1);
   Log::clear();
-  manager().LoadAppOpenAd();
+  manager().load_app_open();
   ASSERT_EQ(Log::history().size(), 2u);
   EXPECT_EQ(Log::history()[0].text, ads_line("Loading app open ad."));
   EXPECT_EQ(Log::history()[1].text, ads_line("LowRAM"));

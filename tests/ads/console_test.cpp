@@ -17,8 +17,8 @@ TEST_F(Console, AdsReportsEveryUnitsState) {
   component("AdmobManager")["SecondslimitToShowAppOpen"] = 0;
   boot();
   h.frames(1);
-  facade().ShowBanner_MrectBottomLeft();
-  facade().HideBanner_MrectBottomLeft();
+  facade().show_rectangle_banner();
+  facade().hide_rectangle_banner();
   h.seconds(2);
   json r = ads({});
   ASSERT_EQ(r["ok"], true);
@@ -79,9 +79,9 @@ TEST_F(Console, BadArgumentsGetClearErrors) {
 TEST_F(Console, CloseAndRewardActOnTheShownAd) {
   component("AdmobManager")["SecondslimitToShowAppOpen"] = 0;
   boot();
-  ASSERT_TRUE(run_until([&] { return filled(manager()._rewardedAd); }));
+  ASSERT_TRUE(run_until([&] { return filled(manager().rewarded_ads); }));
   int rewards = 0;
-  facade().ShowRewardedAd_Admob([&] { ++rewards; });
+  facade().show_rewarded({[&] { ++rewards; }, nullptr});
   EXPECT_EQ(ads({"reward"})["ok"], true);
   json closed = ads({"close"});
   EXPECT_EQ(closed["closed"]["format"], "rewarded");

@@ -22,15 +22,15 @@ class FullScreen : public AdsScenario {
   }
   bool active(const char* path) { return obj(path).active_self(); }
   void wait_for_interstitial() {
-    ASSERT_TRUE(run_until([&] { return filled(manager()._interstitialAd); }));
+    ASSERT_TRUE(run_until([&] { return filled(manager().interstitial_ads); }));
   }
 };
 
 TEST_F(FullScreen, ClosedInterstitialReloadsAndAShowInBetweenIsNotReady) {
   start();
   wait_for_interstitial();
-  facade().ShowInterstitialAd_Admob();
-  EXPECT_FALSE(manager().canShowAppOpen) << "the facade arms the app-open skip";
+  facade().show_interstitial();
+  EXPECT_FALSE(manager().can_show_app_open) << "the facade arms the app-open skip";
   auto shown = network().shown_ad();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->format(), sdk::AdFormat::Interstitial);
@@ -38,8 +38,8 @@ TEST_F(FullScreen, ClosedInterstitialReloadsAndAShowInBetweenIsNotReady) {
   h.frames(1);
   EXPECT_TRUE(logged(ads_line("Interstitial ad 0 full screen content closed. ")));
   EXPECT_TRUE(shown->destroyed()) << "the reload destroys the old ad first";
-  EXPECT_FALSE(manager()._interstitialAd[0]);
-  manager().ShowInterstitialAd(0);
+  EXPECT_FALSE(manager().interstitial_ads[0]);
+  manager().show_interstitial(0);
   EXPECT_TRUE(logged(ads_line("Interstitial ad 0 is not ready yet.")));
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Interstitial), 3);
 }
@@ -48,7 +48,7 @@ TEST_F(FullScreen, ShowErrorReloadsAndLogsTheError) {
   start();
   wait_for_interstitial();
   network().config().show_error = true;
-  manager().ShowInterstitialAd(0);
+  manager().show_interstitial(0);
   h.frames(1);
   EXPECT_TRUE(Log::contains("Interstitial ad 0 failed to open full screen content with error : Code: 0"));
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Interstitial), 2);
@@ -57,7 +57,7 @@ TEST_F(FullScreen, ShowErrorReloadsAndLogsTheError) {
 TEST_F(FullScreen, PaidRecordsGoToAnalyticsWithTheirFormatLabels) {
   start();
   wait_for_interstitial();
-  manager().ShowInterstitialAd(0);
+  manager().show_interstitial(0);
   h.frames(1);
   EXPECT_TRUE(logged(ads_line("Interstitial ad  0 paid 1500 USD.")));
   const auto& events = services->analytics().events();
@@ -65,7 +65,7 @@ TEST_F(FullScreen, PaidRecordsGoToAnalyticsWithTheirFormatLabels) {
   const auto& e = events.back();
   EXPECT_EQ(e["name"], "adValue.CurrencyCode = USD");
   EXPECT_EQ(e["params"][", adValue.Value = 1500"],
-            std::string(", Formate = Interstitial, Interstitial Ad Id = ") + AdmobManager::kTestInterstitialId);
+            std::string(", Formate = Interstitial, Interstitial Ad Id = ") + AdManager::kTestInterstitialId);
 }
 
 struct CountdownCase {
@@ -89,7 +89,7 @@ TEST_P(Countdown, HoldsTimeScaleZeroForItsLengthInRealTime) {
   const int loads = network().loads_started(sdk::AdFormat::Interstitial);
   EXPECT_FALSE(active("/AdsServices/LoadingCanvas"));
 
-  facade().ShowInterstitialAd_Loading_Admob();
+  facade().show_interstitial_after_countdown();
   if (c.countdown > 0) {
     EXPECT_TRUE(active("/AdsServices/LoadingCanvas"));
     EXPECT_TRUE(active("/AdsServices/LoadingCanvas/TimerPanel"));
@@ -111,7 +111,7 @@ TEST_P(Countdown, HoldsTimeScaleZeroForItsLengthInRealTime) {
   EXPECT_EQ(active("/AdsServices/LoadingCanvas"), c.loaded) << "closes without an ad";
   auto shown = network().shown_ad();
   EXPECT_EQ(shown != nullptr, c.loaded);
-  EXPECT_EQ(manager().canShowAppOpen, !c.loaded);
+  EXPECT_EQ(manager().can_show_app_open, !c.loaded);
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Interstitial), loads) << "the countdown requests no load";
 }
 
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Countdown,
 TEST_F(FullScreen, CountdownEndsEarlyWhenShowWhenLoadedFindsTheAd) {
   config.ads.load_latency = 2.5;
   start();
-  facade().ShowInterstitial_Loading(0, true, false, true);
+  facade().show_interstitial_countdown(0, {.show_when_loaded = true, .show_backdrop = false});
   EXPECT_FALSE(active("/AdsServices/LoadingCanvas/BackGround"));
   ASSERT_TRUE(run_until([&] { return h.world.time().scale == 1.0f; }, 6));
   EXPECT_TRUE(network().shown_ad());
@@ -133,7 +133,7 @@ TEST_F(FullScreen, CountdownEndsEarlyWhenShowWhenLoadedFindsTheAd) {
 TEST_F(FullScreen, CountdownsFaultFreeWithoutTheirPanelObjects) {
   component("AdsController")["_LoadingAdStuff"] = {{"_CountdownTime", 2}};
   start();
-  facade().ShowInterstitialAd_Loading_Admob();
+  facade().show_interstitial_after_countdown();
   h.seconds(2);
   EXPECT_EQ(h.world.time().scale, 1.0f);
   EXPECT_EQ(Log::error_count(), 0);
@@ -161,7 +161,7 @@ TEST_P(RewardedFallback, PicksTheReadyFormatOrCallsTheFailure) {
   int rewards = 0, failures = 0;
   const int rewarded_loads = network().loads_started(sdk::AdFormat::Rewarded);
   const int ri_loads = network().loads_started(sdk::AdFormat::RewardedInterstitial);
-  facade().ShowRewardedAd_Admob([&] { ++rewards; }, [&] { ++failures; });
+  facade().show_rewarded({[&] { ++rewards; }, [&] { ++failures; }});
   auto shown = network().shown_ad();
   EXPECT_EQ(shown ? std::string(sdk::name(shown->format())) : std::string(), c.shown);
   if (shown) {
@@ -171,7 +171,7 @@ TEST_P(RewardedFallback, PicksTheReadyFormatOrCallsTheFailure) {
   }
   EXPECT_EQ(rewards, c.rewards);
   EXPECT_EQ(failures, c.failures);
-  EXPECT_EQ(manager().canShowAppOpen, !c.skip_armed);
+  EXPECT_EQ(manager().can_show_app_open, !c.skip_armed);
   if (std::string(c.shown) == "rewarded_interstitial") {
     EXPECT_EQ(network().loads_started(sdk::AdFormat::Rewarded), rewarded_loads + 1) << "asks for a rewarded ad too";
     EXPECT_TRUE(services->analytics().events().back()["params"].contains(", Ad Type = RewardedInterstitial "));
@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RewardedFallback,
 
 TEST_F(FullScreen, RewardedClosedWithoutRewardCallsNeitherActionAndReloads) {
   start();
-  ASSERT_TRUE(run_until([&] { return filled(manager()._rewardedAd); }));
+  ASSERT_TRUE(run_until([&] { return filled(manager().rewarded_ads); }));
   int calls = 0;
-  facade().ShowRewardedAd_Admob([&] { ++calls; }, [&] { ++calls; });
+  facade().show_rewarded({[&] { ++calls; }, [&] { ++calls; }});
   network().close_shown();
   h.frames(1);
   EXPECT_EQ(calls, 0);
@@ -207,7 +207,7 @@ TEST_F(FullScreen, RewardedIndexOutsideTheTableCallsTheFailureAndLoadsNothing) {
   start();
   int failures = 0;
   const int loads = network().loads_started(sdk::AdFormat::Rewarded);
-  manager().ShowRewardedAd(5, nullptr, [&] { ++failures; });
+  manager().show_rewarded(5, {nullptr, [&] { ++failures; }});
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Rewarded), loads);
 }
@@ -215,10 +215,9 @@ TEST_F(FullScreen, RewardedIndexOutsideTheTableCallsTheFailureAndLoadsNothing) {
 TEST_F(FullScreen, RewardedCountdownRequestsTheMissingAdAndShowsItWhenLoaded) {
   config.ads.load_latency = 1.5;
   start();
-  ASSERT_FALSE(manager()._rewardedAd[0]);
+  ASSERT_FALSE(manager().rewarded_ads[0]);
   int rewards = 0;
-  facade().ShowRewarded_Loading(
-      0, [&] { ++rewards; }, nullptr, true, true, true);
+  facade().show_rewarded_countdown(0, {[&] { ++rewards; }, nullptr}, {.show_when_loaded = true});
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Rewarded), 1) << "requested after the time scale step";
   ASSERT_TRUE(run_until([&] { return h.world.time().scale == 1.0f; }, 6));
   ASSERT_TRUE(network().shown_ad());
@@ -234,13 +233,13 @@ TEST_F(FullScreen, RewardedInterstitialWithoutFailureActionOnlyRequestsALoad) {
   start();
   int rewards = 0;
   const int loads = network().loads_started(sdk::AdFormat::RewardedInterstitial);
-  manager().ShowRewarded_InterstitalAd(0, [&] { ++rewards; });
+  manager().show_rewarded_interstitial(0, [&] { ++rewards; });
   EXPECT_EQ(network().loads_started(sdk::AdFormat::RewardedInterstitial), loads + 1);
   EXPECT_EQ(rewards, 0);
-  manager().ShowRewarded_InterstitalAd(3, [&] { ++rewards; });
+  manager().show_rewarded_interstitial(3, [&] { ++rewards; });
   EXPECT_TRUE(logged(ads_line("RewardedInterstitial ad is not ready yet.")));
   int failures = 0;
-  manager().ShowRewarded_InterstitalAd(3, nullptr, [&] { ++failures; });
+  manager().show_rewarded_interstitial(3, {nullptr, [&] { ++failures; }});
   EXPECT_EQ(failures, 1);
   EXPECT_TRUE(logged(ads_line("Rewarded_Interstitalad is not ready yet, failed.")));
 }
@@ -250,13 +249,13 @@ TEST_F(FullScreen, GatedRewardedRequestCallsTheFailureAndManagerCallsNone) {
   component("AdmobManager")["StopShowingAdsOnLowEndDevices"] = true;
   boot();
   h.frames(1);
-  ASSERT_TRUE(manager().lowRam);
+  ASSERT_TRUE(manager().low_ram);
   int failures = 0;
-  manager().ShowRewardedAd(0, nullptr, [&] { ++failures; });
+  manager().show_rewarded(0, {nullptr, [&] { ++failures; }});
   EXPECT_EQ(failures, 0);
-  facade().ShowRewardedAd_Admob(nullptr, [&] { ++failures; });
+  facade().show_rewarded({nullptr, [&] { ++failures; }});
   EXPECT_EQ(failures, 1);
-  facade().ShowInterstitialAd_Loading_Admob();
+  facade().show_interstitial_after_countdown();
   h.seconds(5);
   EXPECT_EQ(h.world.time().scale, 1.0f);
   EXPECT_FALSE(active("/AdsServices/LoadingCanvas"));
@@ -277,26 +276,26 @@ TEST_P(AdsRemoved, OnlyTheValueOneRemovesBannersAndInterstitials) {
   if (c.stored) h.store().set_int("AdsRemoved", *c.stored);
   start();
   wait_for_interstitial();
-  EXPECT_EQ(facade()._adsRemoved, c.removed);
+  EXPECT_EQ(facade().ads_removed, c.removed);
   Log::clear();
-  facade().ShowBanner_TopAddaptive();
-  facade().HideBanner_MrectBottomLeft();
-  facade().DestroyBanner_Admob(1);
-  facade().ShowInterstitialAd_Admob();
+  facade().show_top_banner();
+  facade().hide_rectangle_banner();
+  facade().destroy_banner(1);
+  facade().show_interstitial();
   EXPECT_EQ(Log::contains("_Banner"), !c.removed);
   EXPECT_EQ(network().shown_ad() != nullptr, !c.removed);
   network().close_shown();
   h.frames(1);
 
-  facade().ShowInterstitialAd_Loading_Admob();
+  facade().show_interstitial_after_countdown();
   EXPECT_EQ(h.world.time().scale, c.removed ? 1.0f : 0.0f);
   h.seconds(5);
 
   // Rewarded ads are not affected.
-  ASSERT_TRUE(run_until([&] { return filled(manager()._rewardedAd); }));
+  ASSERT_TRUE(run_until([&] { return filled(manager().rewarded_ads); }));
   network().close_shown();
   int failures = 0;
-  facade().ShowRewardedAd_Admob(nullptr, [&] { ++failures; });
+  facade().show_rewarded({nullptr, [&] { ++failures; }});
   ASSERT_TRUE(network().shown_ad());
   EXPECT_EQ(network().shown_ad()->format(), sdk::AdFormat::Rewarded);
   EXPECT_FALSE(h.store().has_key("AdsRemoved") && !c.stored) << "the facade never writes the key";

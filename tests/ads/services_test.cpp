@@ -5,7 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "game/ads/ad_panels.h"
 #include "game/ads/alert_message.h"
-#include "game/ads/firebase_analytics.h"
+#include "game/ads/analytics_handler.h"
 #include "tests/ads/ads_fixture.h"
 
 using namespace br;
@@ -20,10 +20,10 @@ TEST_F(BootServices, BootSceneHandsOverToTheMenuAndItsServicesSurvive) {
   h.frames(1);
   EXPECT_EQ(h.scenes.active_index(), 1);
   EXPECT_EQ(h.scenes.active_name(), "MainMenu");
-  EXPECT_TRUE(AdsController::Instance);
-  EXPECT_TRUE(FireBaseInitializer::Instance);
-  EXPECT_TRUE(FirebaseAnalyticsHandler::Instance);
-  EXPECT_TRUE(AlertMessage::instance);
+  EXPECT_TRUE(AdsController::instance(&h.world));
+  EXPECT_TRUE(AnalyticsInitializer::instance(&h.world));
+  EXPECT_TRUE(AnalyticsHandler::instance(&h.world));
+  EXPECT_TRUE(AlertMessage::instance(&h.world));
   EXPECT_TRUE(h.world.find_path("/AdsServices/LoadingCanvas"));
   EXPECT_FALSE(h.world.find_path("/Boot")) << "the boot scene's own objects are gone";
   EXPECT_FALSE(Platform::screen_sleep()) << "the facade keeps the screen awake";
@@ -35,23 +35,23 @@ TEST_F(BootServices, BootSceneHandsOverToTheMenuAndItsServicesSurvive) {
 TEST_F(BootServices, SecondCopiesOfTheServicesStayInert) {
   boot();
   h.seconds(1);
-  auto* facade_before = AdsController::Instance.get();
-  auto* handler_before = FirebaseAnalyticsHandler::Instance.get();
-  auto* initializer_before = FireBaseInitializer::Instance.get();
+  auto* facade_before = AdsController::instance(&h.world);
+  auto* handler_before = AnalyticsHandler::instance(&h.world);
+  auto* initializer_before = AnalyticsInitializer::instance(&h.world);
   // The boot scene loaded again, as a scene holding the same services would.
   auto file = h.dir() / "boot.json";
   h.load({file, ads_fixture("menu.json")});
   int handlers = 0, enabled = 0;
-  h.world.for_each<FirebaseAnalyticsHandler>([&](FirebaseAnalyticsHandler& f) {
+  h.world.for_each<AnalyticsHandler>([&](AnalyticsHandler& f) {
     ++handlers;
     enabled += f.enabled();
   });
   EXPECT_EQ(handlers, 2) << "the duplicate handler stays on its object, switched off";
   EXPECT_EQ(enabled, 1);
   h.frames(2);
-  EXPECT_EQ(AdsController::Instance.get(), facade_before);
-  EXPECT_EQ(FirebaseAnalyticsHandler::Instance.get(), handler_before);
-  EXPECT_EQ(FireBaseInitializer::Instance.get(), initializer_before);
+  EXPECT_EQ(AdsController::instance(&h.world), facade_before);
+  EXPECT_EQ(AnalyticsHandler::instance(&h.world), handler_before);
+  EXPECT_EQ(AnalyticsInitializer::instance(&h.world), initializer_before);
   int facades = 0;
   h.world.for_each<AdsController>([&](AdsController&) { ++facades; });
   EXPECT_EQ(facades, 1) << "a later facade's object is destroyed";
@@ -69,15 +69,15 @@ TEST_P(Dependencies, RecordsBeforeTheCheckAndWithoutDependenciesAreDropped) {
   config.analytics.status = GetParam().status;
   config.analytics.latency = 0.5;
   boot();
-  auto& handler = *FirebaseAnalyticsHandler::Instance;
-  handler.LogFirebaseEvent("Ad Action = Show", ", Ad Type = Banner ", "early");
-  EXPECT_FALSE(handler.isInitialized);
+  auto& handler = *AnalyticsHandler::instance(&h.world);
+  handler.log_event("Ad Action = Show", ", Ad Type = Banner ", "early");
+  EXPECT_FALSE(handler.initialized);
   h.frames(29);
-  EXPECT_FALSE(handler.isInitialized) << "one frame before the check completes";
+  EXPECT_FALSE(handler.initialized) << "one frame before the check completes";
   h.frames(1);
-  EXPECT_EQ(handler.isInitialized, GetParam().recorded);
-  EXPECT_EQ(FireBaseInitializer::Instance->_dependencyStatus, GetParam().status);
-  handler.LogFirebaseEvent("Ad Action = Show", ", Ad Type = Banner ", "late");
+  EXPECT_EQ(handler.initialized, GetParam().recorded);
+  EXPECT_EQ(AnalyticsInitializer::instance(&h.world)->dependency_status, GetParam().status);
+  handler.log_event("Ad Action = Show", ", Ad Type = Banner ", "late");
   const auto& events = services->analytics().events();
   ASSERT_EQ(events.size(), GetParam().recorded ? 1u : 0u);
   if (GetParam().recorded) {
@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Status, Dependencies,
 TEST_F(BootServices, NameOnlyEventWritesTheInitializerFlag) {
   boot();
   h.frames(1);
-  FirebaseAnalyticsHandler::Instance->LogFirebaseEvent(std::string("first_open"));
+  AnalyticsHandler::instance(&h.world)->log_event(std::string("first_open"));
   EXPECT_TRUE(logged("False first_open"));
   h.seconds(1);
-  FirebaseAnalyticsHandler::Instance->LogFirebaseEvent(std::string("first_open"));
+  AnalyticsHandler::instance(&h.world)->log_event(std::string("first_open"));
   EXPECT_TRUE(logged("True first_open"));
   ASSERT_EQ(services->analytics().events().size(), 1u);
   EXPECT_EQ(services->analytics().events()[0]["params"], json::object());
@@ -155,7 +155,7 @@ TEST_F(Counter, CountsViewsToTheGoalThenRewards) {
     bool rewarded;
   };
   for (Step s : {Step{1, "tick.wav", false}, Step{2, "tick.wav", false}, Step{3, "reward.wav", true}}) {
-    counter().Rewarded();
+    counter().rewarded();
     EXPECT_EQ(h.store().get_int("RewardKey"), s.count);
     EXPECT_EQ(h.at("/watched").get_component<Text>()->text, std::to_string(s.count));
     EXPECT_EQ(sound.clip, s.clip);
@@ -177,9 +177,9 @@ TEST_F(Counter, ReachedGoalDeactivatesOnEnableAndMissingSoundIsLogged) {
   h.at("/Counter").set_active(false);
   h.at("/Counter").set_active(true);
   ASSERT_TRUE(h.at("/Counter").active_self());
-  counter().Rewarded();
+  counter().rewarded();
   EXPECT_TRUE(logged("AudioSource  is Empty"));
-  counter().Destroyit();
+  counter().destroy_it();
   EXPECT_FALSE(h.at("/Counter").active_self());
 }
 
@@ -192,9 +192,9 @@ TEST_F(BootServices, LoadAdsOffersAnInterstitialAndTheRectangleWhileItsPanelIsOp
   panel.set_active(true);
   EXPECT_EQ(facade().running_sequences(), 1) << "the loading countdown";
   EXPECT_EQ(h.world.time().scale, 0.0f);
-  EXPECT_TRUE(manager()._bannerShowing[2]);
+  EXPECT_TRUE(manager().banner_wanted[2]);
   panel.set_active(false);
-  EXPECT_FALSE(manager()._bannerShowing[2]);
+  EXPECT_FALSE(manager().banner_wanted[2]);
 }
 
 TEST_F(BootServices, AdEventControllerForwardsAndLogsItsName) {
@@ -202,13 +202,13 @@ TEST_F(BootServices, AdEventControllerForwardsAndLogsItsName) {
   h.frames(2);
   Object& o = h.world.create("Events");
   auto& events = o.add_component<AdEventController>();
-  events.Show_MrectBanner_BottomLeft();
-  EXPECT_TRUE(manager()._bannerShowing[2]);
+  events.show_rectangle_banner();
+  EXPECT_TRUE(manager().banner_wanted[2]);
   EXPECT_TRUE(logged("Show_MrectBanner_BottomLeft"));
-  events.Hide_MrectBanner_BottomLeft();
-  EXPECT_FALSE(manager()._bannerShowing[2]);
+  events.hide_rectangle_banner();
+  EXPECT_FALSE(manager().banner_wanted[2]);
   EXPECT_TRUE(logged("Hide_MrectBanner_BottomLeft"));
-  events.Hide_SimpleBanner_TopRight();
+  events.hide_simple_banner_top_right();
   EXPECT_TRUE(logged("Hide_SimpleBanner_TopRight"));
 }
 
@@ -217,20 +217,20 @@ TEST_F(BootServices, AdEventControllerForwardsAndLogsItsName) {
 TEST_F(BootServices, AutoHideAlertReplacedByAnOkAlertStaysUp) {
   boot();
   h.frames(1);
-  auto& alert = *AlertMessage::instance;
+  auto& alert = *AlertMessage::instance(&h.world);
   Object& panel = h.at("/Alert/AlertPanel");
-  alert.ShowAutoHideAlert(3, "", "Saved");
+  alert.show_auto_hide_alert(3, "", "Saved");
   EXPECT_TRUE(panel.active_self());
   EXPECT_FALSE(h.at("/Alert/AlertPanel/Title").active_self()) << "no title, no title box";
   h.seconds(1);
-  alert.ShowOkAlert("Note", "Press okay");
+  alert.show_ok_alert("Note", "Press okay");
   EXPECT_TRUE(h.at("/Alert/AlertPanel/Okay").active_self());
   h.seconds(5);
   EXPECT_TRUE(panel.active_self());
   EXPECT_TRUE(h.at("/Alert/AlertPanel/Okay").get_component<Button>()->click());
   EXPECT_FALSE(panel.active_self());
 
-  alert.ShowAutoHideAlert(3, "Title", "Gone soon");
+  alert.show_auto_hide_alert(3, "Title", "Gone soon");
   h.frames(179);
   EXPECT_TRUE(panel.active_self());
   h.frames(1);
@@ -240,9 +240,9 @@ TEST_F(BootServices, AutoHideAlertReplacedByAnOkAlertStaysUp) {
 TEST_F(BootServices, YesNoAlertRunsTheChosenAction) {
   boot();
   h.frames(1);
-  auto& alert = *AlertMessage::instance;
+  auto& alert = *AlertMessage::instance(&h.world);
   int yes = 0, no = 0;
-  alert.ShowYesNoAlert(
+  alert.show_yes_no_alert(
       "Quit?", "Really quit the game?", [&] { ++yes; }, [&] { ++no; });
   EXPECT_TRUE(h.at("/Alert/AlertPanel/Yes").active_self());
   EXPECT_FALSE(h.at("/Alert/AlertPanel/Okay").active_self());

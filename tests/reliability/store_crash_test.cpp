@@ -133,12 +133,13 @@ TEST(StoreCrashTrials, KilledWriterKeepsEveryReportedFrame) {
     EXPECT_EQ(contents(*store), model.values) << what;
     EXPECT_EQ(integrity_check(dir.path() / "settings.db"), "ok") << what;
     EXPECT_TRUE(broken_files(dir.path()).empty()) << what;
+    EXPECT_EQ(temporary_files(dir.path()), 0) << what << ": an interrupted start's temporary file was left";
     if (HasFailure()) return;
   }
   std::printf(
       "store crash trials: %d kills (%d before the first frame, %d after a commit it had not reported, %d past a "
-      "checkpoint); %d frames committed; %d temporary files left\n",
-      trials, before_first_frame, unreported_commits, checkpoints, model.frame, temporary_files(dir.path()));
+      "checkpoint); %d frames committed, none lost\n",
+      trials, before_first_frame, unreported_commits, checkpoints, model.frame);
 }
 
 }  // namespace

@@ -39,10 +39,11 @@ class StoreDamageSweep : public ::testing::Test {
       good_ = contents(*store);
       store->set_int("coins", 900);
       store->set_int("owned/bus2", 1);
+      written_ = contents(*store);
     }
     bytes_ = read_file(db());
     good_bytes_ = read_file(last_good());
-    ASSERT_EQ(bytes_.size(), 8192u) << "a store file of two pages";
+    ASSERT_EQ(bytes_.size(), 12288u) << "a store file of three pages: schema, rows, checksum";
     ASSERT_FALSE(fs::exists(dir() / "settings.db-wal"));
   }
 
@@ -76,7 +77,7 @@ class StoreDamageSweep : public ::testing::Test {
   }
 
   ScratchDir dir_{memory_fs()};
-  Contents good_;
+  Contents good_, written_;
   std::string bytes_, good_bytes_;
 };
 
@@ -149,10 +150,11 @@ TEST_F(StoreDamageSweep, RandomByteChangesNeverCrashAndNoticedOnesFallBack) {
     install(damaged);
     auto store = Store::open(dir());
     if (Log::history().empty()) {
-      // SQLite keeps no checksums: a changed value or key reads back changed. The store must
-      // still be one that works.
+      // A change that passes every check landed where no row is (free space, an unused header
+      // field): what reads back is what was written. The store must still be one that works.
       ++unnoticed;
       ASSERT_NE(store, nullptr) << what << "\n" << log_text();
+      EXPECT_EQ(contents(*store), written_) << what << ": a changed key or value was taken as valid";
       EXPECT_TRUE(broken_files(dir()).empty()) << what;
       store->set_int("after/damage", trial);
       store->save();

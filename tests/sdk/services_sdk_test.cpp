@@ -2,7 +2,12 @@
 // latency, load outcomes, showing and closing, consent kept between runs, analytics lines.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "engine/core/log.h"
 #include "sdk/services.h"
@@ -301,8 +306,9 @@ TEST_F(Sdk, WindowedFormWaitsForTheAnswer) {
 TEST_F(Sdk, UnreadableConsentFileIsMovedAsideAndReported) {
   std::ofstream(dir.path() / "consent.json") << "{not json";
   EXPECT_EQ(services().consent().consent_status(), ConsentStatus::Unknown);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "consent.json.bad"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "consent.json"));
   EXPECT_TRUE(Log::contains("consent.json does not hold"));
+  EXPECT_TRUE(Log::contains("moved to " + (dir.path() / "consent.json.bad-").string()));
 }
 
 TEST_F(Sdk, FormErrorReachesTheCaller) {
@@ -339,6 +345,107 @@ TEST_F(Sdk, AnalyticsRecordsJsonLinesOnlyOnceAvailableAndCollecting) {
   EXPECT_EQ(lines[0]["params"][", Ad Type = Banner "], ", Formate = Banner, Banner Ad Id = x");
   EXPECT_EQ(lines[0]["time"], "2024-05-01 10:00:00");
   EXPECT_EQ(lines[1]["params"], json::object());
+}
+
+// What a hostile or damaged data directory may hold in place of consent.json: read as
+// unreadable (kept aside, asked again), never followed, never a crash.
+TEST_F(Sdk, HostileConsentFileIsKeptAsideAndNeverFollowed) {
+  const std::filesystem::path file = dir.path() / "consent.json";
+  const std::filesystem::path victim = dir.path() / "victim";
+  const std::string victim_text = "{\"status\": 3}\n";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a directory", [&] { std::filesystem::create_directory(file); }},
+      {"a link to a valid file", [&] { std::filesystem::create_symlink(victim, file); }},
+      {"a fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(victim) << victim_text;
+    c.plant();
+    Log::clear();
+    services_.reset();
+    EXPECT_EQ(services().consent().consent_status(), ConsentStatus::Unknown);
+    EXPECT_TRUE(Log::contains("consent will be asked again")) << c.what;
+    services().consent().update(ConsentRequestParameters{}, nullptr);
+    frames(30);
+    EXPECT_EQ(services().consent().consent_status(), ConsentStatus::Required);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << "written anew";
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victim_text) << "the link's target is untouched";
+    services_.reset();
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+  }
+}
+
+// A temporary planted (or left by a killed run) at the name the next write uses is removed at
+// the start, and a write never goes through it.
+TEST_F(Sdk, PlantedConsentTemporaryIsRemovedNotFollowed) {
+  const std::filesystem::path victim = dir.path() / "victim";
+  std::ofstream(victim) << "precious";
+  for (const char* name : {"consent.json.tmp", "consent.json.tmp-AAAAAA"})
+    std::filesystem::create_symlink(victim, dir.path() / name);
+  config.consent.status = ConsentStatus::Obtained;
+  services();
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  services_.reset();
+  config.consent.status.reset();
+  EXPECT_EQ(services().consent().consent_status(), ConsentStatus::Obtained);
+}
+
+TEST_F(Sdk, EveryUnreadableConsentFileIsKept) {
+  for (const char* text : {"{first", "{second", "{third"}) {
+    std::ofstream(dir.path() / "consent.json") << text;
+    services_.reset();
+    EXPECT_EQ(services().consent().consent_status(), ConsentStatus::Unknown);
+  }
+  std::set<std::string> kept;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    std::ifstream in(e.path());
+    kept.insert(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  EXPECT_EQ(kept, (std::set<std::string>{"{first", "{second", "{third"}));
+}
+
+// The files are the player's alone whatever the umask; the analytics file is never reached
+// through a link either.
+TEST_F(Sdk, DataFilesAreOwnerOnlyAndAnalyticsNeverFollowsALink) {
+  const mode_t old_mask = ::umask(0);
+  config.data_dir = dir.path() / "fresh";
+  config.consent.status = ConsentStatus::NotRequired;
+  auto& a = services().analytics();
+  a.check_and_fix_dependencies(nullptr);
+  a.set_analytics_collection_enabled(true);
+  frames(12);
+  a.log_event("one");
+  ::umask(old_mask);
+  auto mode = [](const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(mode(config.data_dir), 0700u);
+  EXPECT_EQ(mode(config.data_dir / "consent.json"), 0600u);
+  EXPECT_EQ(mode(config.data_dir / "analytics.jsonl"), 0600u);
+
+  const std::filesystem::path victim = dir.path() / "victim";
+  std::ofstream(victim) << "precious";
+  ::chmod(victim.c_str(), 0644);
+  std::filesystem::remove(config.data_dir / "analytics.jsonl");
+  std::filesystem::create_symlink(victim, config.data_dir / "analytics.jsonl");
+  Log::clear();
+  a.log_event("two");
+  EXPECT_TRUE(Log::contains("is a symbolic link")) << "reported";
+  EXPECT_EQ(a.events().size(), 2u) << "kept in memory";
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_EQ(mode(victim), 0644u);
 }
 
 }  // namespace

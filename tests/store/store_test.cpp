@@ -20,7 +20,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/store/private_files.h"
 #include "engine/store/store.h"
+#include "engine/store/store_stage.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -342,7 +345,9 @@ TEST_F(StoreTest, CleanOpenRefreshesLastGoodCopy) {
     store->set_int("a", 2);
   }
   EXPECT_EQ(raw_read(last_good()), (Contents{{"a", 1}})) << "writes after the open do not reach the copy";
-  EXPECT_EQ(names_in(dir_), (std::set<std::string>{"settings.db", "settings.db.last-good"}));
+  EXPECT_EQ(names_in(dir_),
+            (std::set<std::string>{"settings.db", "settings.db.last-good", "settings.db.last-good.1"}));
+  EXPECT_EQ(raw_read(dir_ / "settings.db.last-good.1"), Contents{}) << "the generation before";
 }
 
 struct DamageCase {
@@ -423,7 +428,18 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TextValue", [](const fs::path& p) { raw_exec(p, "UPDATE settings SET value='loud' WHERE key='a'"); },
                    "not a 32-bit integer"},
         DamageCase{"WideValue", [](const fs::path& p) { raw_exec(p, "UPDATE settings SET value=1<<40 WHERE key='a'"); },
-                   "not a 32-bit integer"}),
+                   "not a 32-bit integer"},
+        // Changes SQLite's own checks cannot see, as a flipped byte inside a row makes them.
+        DamageCase{"ChangedValue", [](const fs::path& p) { raw_exec(p, "UPDATE settings SET value=32732 WHERE key='a'"); },
+                   "do not match their checksum"},
+        DamageCase{"ChangedKey", [](const fs::path& p) { raw_exec(p, "UPDATE settings SET key='b' WHERE key='a'"); },
+                   "do not match their checksum"},
+        DamageCase{"LostRow", [](const fs::path& p) { raw_exec(p, "DELETE FROM settings WHERE key='a'"); },
+                   "do not match their checksum"},
+        DamageCase{"ChangedChecksum", [](const fs::path& p) { raw_exec(p, "UPDATE checksum SET total=total+1"); },
+                   "do not match their checksum"},
+        DamageCase{"LostChecksum", [](const fs::path& p) { raw_exec(p, "DELETE FROM checksum"); },
+                   "checksum row is missing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, DamagedFileWithoutLastGoodStartsEmpty) {
@@ -456,6 +472,82 @@ TEST_F(StoreTest, DamagedLastGoodIsNotInstalled) {
   EXPECT_NE(error_text().find(last_good().string()), std::string::npos) << error_text();
   EXPECT_EQ(read_file(last_good()), bad_copy) << "only a clean open replaces the copy";
   EXPECT_EQ(broken_files(dir_).size(), 1u);
+}
+
+// The previous clean start's copy stands in when the newest one is damaged too.
+TEST_F(StoreTest, DamagedLastGoodFallsBackToTheOlderGeneration) {
+  open()->set_int("a", 1);
+  open()->set_int("a", 2);
+  open();  // last-good a=2, the generation before a=1
+  write_file(db(), garbage(8192));
+  write_file(last_good(), garbage(4096));
+  br::Log::clear();
+  auto store = open();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(contents(*store), (Contents{{"a", 1}}));
+  ASSERT_EQ(error_lines(), 1) << error_text();
+  EXPECT_TRUE(br::Log::contains("restored the older last-good copy")) << error_text();
+}
+
+// A store written before the checksum existed opens with everything in it, gains the
+// checksum, and from then on a changed value is noticed.
+TEST_F(StoreTest, StoreWithoutChecksumIsUpgradedLosingNothing) {
+  raw_exec(db(),
+           "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+           "INSERT INTO settings VALUES('coins', 1500), ('progress/1', 4)");
+  const Contents old{{"coins", 1500}, {"progress/1", 4}};
+  EXPECT_EQ(contents(*open()), old);
+  EXPECT_EQ(error_lines(), 0) << error_text();
+  EXPECT_EQ(contents(*open()), old);
+  raw_exec(db(), "UPDATE settings SET value=32732 WHERE key='coins'");
+  br::Log::clear();
+  EXPECT_EQ(contents(*open()), old) << "noticed and restored";
+  EXPECT_TRUE(br::Log::contains("checksum")) << error_text();
+}
+
+// A link at any of the store's names is never followed: its target keeps its bytes and its
+// mode, and the store goes on from its own last-good copy.
+TEST_F(StoreTest, LinksAtTheStoresNamesAreNeverFollowed) {
+  const fs::path elsewhere = make_temp_dir();
+  const fs::path victim = elsewhere / "victim.db";
+  raw_exec(victim, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER); INSERT INTO settings VALUES('coins', 7)");
+  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db.last-good"}) {
+    SCOPED_TRACE(name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    open()->set_int("a", 1);
+    open();  // the copy holds a=1
+    ::chmod(victim.c_str(), 0644);
+    const std::string victim_bytes = read_file(victim);
+    fs::remove(dir_ / name);
+    fs::create_symlink(victim, dir_ / name);
+    br::Log::clear();
+    {
+      auto store = open();
+      ASSERT_NE(store, nullptr);
+      EXPECT_EQ(contents(*store), (Contents{{"a", 1}}));
+      store->set_int("a", 2);
+    }
+    open();  // another clean start refreshes the copy
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "the target's mode is untouched";
+    EXPECT_EQ(read_file(victim), victim_bytes) << "the target is never written";
+    for (const char* own : {"settings.db", "settings.db.last-good"})
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / own))) << own;
+    EXPECT_EQ(raw_read(last_good()), (Contents{{"a", 2}}));
+  }
+  fs::remove_all(elsewhere);
+}
+
+// Temporaries left by a start that was killed while making a copy go at the next start.
+TEST_F(StoreTest, TemporariesOfAnInterruptedStartAreRemoved) {
+  open()->set_int("a", 1);
+  for (const char* name : {"settings.db.tmp-AbCdEf", "settings.db.last-good.tmp-XyZ123",
+                           "settings.db.last-good.tmp-XyZ123-wal", "settings.db.last-good.tmp-XyZ123-journal"})
+    write_file(dir_ / name, "half a copy");
+  auto store = open();
+  EXPECT_EQ(contents(*store), (Contents{{"a", 1}}));
+  for (const auto& name : names_in(dir_)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 // Damage that sits in the WAL: the file and its WAL must be kept exactly as found, and the WAL
@@ -599,6 +691,128 @@ TEST_F(StoreTest, FilesAreOwnerOnly) {
   open();
   EXPECT_EQ(mode(db()), 0600u) << "restored copy";
   ::umask(old_mask);
+}
+
+// A write that never reached the disk is reported to the caller, kept in memory and retried.
+TEST_F(StoreTest, CommitOnAFullDiskIsReportedAndRetried) {
+  auto store = open();
+  store->set_int("coins", 1500);
+  ASSERT_TRUE(store->save());
+  {
+    br::testing::FullDisk full;
+    store->set_int("coins", 1600);
+    EXPECT_FALSE(store->save());
+    EXPECT_FALSE(store->end_frame());
+  }
+  EXPECT_FALSE(store->save_error().empty());
+  EXPECT_EQ(store->get_int("coins"), 1600) << "kept in memory";
+  EXPECT_EQ(error_lines(), 1) << error_text();
+  EXPECT_TRUE(store->end_frame()) << "retried once there is room";
+  EXPECT_TRUE(store->save_error().empty());
+  EXPECT_EQ(raw_read(db()), (Contents{{"coins", 1600}}));
+}
+
+// The player is told while progress cannot be saved, and the notice goes once it can.
+TEST_F(StoreTest, NoticeShowsWhileSavingFails) {
+  auto store = open();
+  br::World world;
+  br::UiOverlays layers;
+  world.set_service<br::UiOverlays>(&layers);
+  br::StoreStage stage(world, *store);
+  auto notice = [&] {
+    for (const auto& shape : layers.paint(1280, 720))
+      if (shape.text == "Progress cannot be saved") return true;
+    return false;
+  };
+  store->set_int("coins", 5);
+  {
+    br::testing::FullDisk full;
+    world.frame(1.0 / 60);
+  }
+  EXPECT_TRUE(notice());
+  world.frame(1.0 / 60);
+  EXPECT_FALSE(notice());
+  EXPECT_EQ(layers.size(), 0u);
+  world.set_service<br::UiOverlays>(nullptr);
+}
+
+// A store that cannot be written at the start opens read-only from the best data it can read,
+// instead of refusing to start; every commit then says why it failed.
+TEST_F(StoreTest, UnwritableAtTheStartOpensReadOnlyFromTheLastGoodData) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    Contents expected;
+  };
+  const Case cases[] = {
+      {"the store is there", [] {}, {{"a", 2}}},
+      {"only the last-good copy is there", [&] { fs::remove(db()); }, {{"a", 1}}},
+      {"nothing is there", [&] { for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path()); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    open()->set_int("a", 1);
+    open()->set_int("a", 2);  // the copy holds a=1
+    c.before();
+    br::Log::clear();
+    std::unique_ptr<br::Store> store;
+    {
+      br::testing::FullDisk full;
+      store = br::Store::open(dir_);
+    }
+    ASSERT_NE(store, nullptr) << error_text();
+    EXPECT_EQ(contents(*store), c.expected);
+    EXPECT_EQ(error_lines(), 1) << error_text();
+    EXPECT_TRUE(br::Log::contains("started read-only")) << error_text();
+    store->set_int("a", 3);
+    EXPECT_FALSE(store->save());
+    EXPECT_NE(store->save_error().find("read-only"), std::string::npos) << store->save_error();
+    EXPECT_EQ(store->get_int("a"), 3);
+  }
+}
+
+// The same for a directory the player cannot write to; root writes anywhere, so not as root.
+TEST_F(StoreTest, ReadOnlyDirectoryOpensReadOnly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file modes; the full-disk case covers root";
+  open()->set_int("a", 1);
+  ::chmod(dir_.c_str(), 0500);
+  br::Log::clear();
+  auto store = br::Store::open(dir_);
+  ::chmod(dir_.c_str(), 0700);
+  ASSERT_NE(store, nullptr) << error_text();
+  EXPECT_EQ(contents(*store), (Contents{{"a", 1}}));
+  EXPECT_TRUE(br::Log::contains("started read-only")) << error_text();
+}
+
+TEST_F(StoreTest, DirectoryIsOwnerOnlyWhateverTheUmask) {
+  const mode_t old_mask = ::umask(0);
+  open();
+  ::umask(old_mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir_.c_str(), &st), 0);
+  const fs::path made = dir_ / "made-here";
+  ::umask(0);
+  br::Store::open(made);
+  ::umask(old_mask);
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+// One holder per directory, across processes as within one; the lock ends with its holder.
+TEST_F(StoreTest, DataDirectoryLockHasOneHolder) {
+  std::string why;
+  auto first = br::DataDirLock::take(dir_, why);
+  ASSERT_TRUE(first) << why;
+  EXPECT_FALSE(br::DataDirLock::take(dir_, why));
+  EXPECT_NE(why.find("another busroute process is using " + dir_.string()), std::string::npos) << why;
+  const int status = in_child([&] {
+    std::string child_why;
+    ::_exit(br::DataDirLock::take(dir_, child_why) ? 1 : 0);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process is refused too";
+  first.reset();
+  EXPECT_TRUE(br::DataDirLock::take(dir_, why)) << why;
 }
 
 }  // namespace

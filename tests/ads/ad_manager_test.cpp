@@ -1,5 +1,8 @@
 // Ad manager start-up: memory gating, consent before or after initialisation, the tri-state
 // initialisation, unit tables and the one-by-one unit loading in scaled time.
+#include <fstream>
+#include <sstream>
+
 #include "tests/ads/ads_fixture.h"
 
 using namespace br;
@@ -7,7 +10,7 @@ using namespace br::testing;
 
 namespace {
 
-class AdmobCore : public AdsScenario {};
+class ManagerCore : public AdsScenario {};
 
 struct GatingCase {
   const char* name;
@@ -24,17 +27,17 @@ TEST_P(Gating, ComparesDeviceMegabytesWithTheThreshold) {
   component("AdmobManager")["StopShowingAdsOnLowEndDevices"] = c.stop_on_low_end;
   boot();
   h.frames(1);
-  EXPECT_EQ(manager().minRamSize_GB, 1024) << "converted to megabytes in place";
-  EXPECT_EQ(manager().deviceRam, static_cast<float>(c.device_mb));
-  EXPECT_EQ(manager().lowRam, c.gated);
+  EXPECT_EQ(manager().min_ram, 1024) << "converted to megabytes in place";
+  EXPECT_EQ(manager().device_ram, static_cast<float>(c.device_mb));
+  EXPECT_EQ(manager().low_ram, c.gated);
   h.seconds(3);
   EXPECT_EQ(logged(ads_line("Google Mobile Ads gathering consent.")), !c.gated);
   EXPECT_EQ(initialized(), !c.gated);
 
   Log::clear();
-  facade().ShowBanner_TopAddaptive();
-  manager().ShowInterstitialAd(0);
-  manager().LoadAppOpenAd();
+  facade().show_top_banner();
+  manager().show_interstitial(0);
+  manager().load_app_open();
   if (c.gated) {
     EXPECT_EQ(log_count("<color=yellow>#ADs# </color> LowRAM<color=yellow> #ADs#</color>"), 3);
     EXPECT_TRUE(logged(ads_line("Loading app open ad.")));
@@ -52,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Memory, Gating,
                                            GatingCase{"gating_off", false, 512, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AdmobCore, ConsentAlreadyObtainedInitialisesOnceBeforeGathering) {
+TEST_F(ManagerCore, ConsentAlreadyObtainedInitialisesOnceBeforeGathering) {
   boot();
   h.frames(1);
   // Initialisation starts in the start step, before the consent step writes its first line.
@@ -63,7 +66,7 @@ TEST_F(AdmobCore, ConsentAlreadyObtainedInitialisesOnceBeforeGathering) {
       order.push_back(l.text);
   ASSERT_EQ(order.size(), 2u);
   EXPECT_EQ(order[0], ads_line("Google Mobile Ads Initializing."));
-  EXPECT_EQ(AdmobManager::_isInitialized, std::optional<bool>(false));
+  EXPECT_EQ(initialization(), std::optional<bool>(false));
 
   ASSERT_TRUE(run_until([&] { return logged(ads_line("Google Mobile Ads consent updated.")); }));
   ASSERT_TRUE(run_until([&] { return initialized(); }));
@@ -79,7 +82,7 @@ TEST_F(AdmobCore, ConsentAlreadyObtainedInitialisesOnceBeforeGathering) {
   EXPECT_TRUE(network().main_thread_events());
 }
 
-TEST_F(AdmobCore, ProductionModeWithConsentSetsTheRequestConfiguration) {
+TEST_F(ManagerCore, ProductionModeWithConsentSetsTheRequestConfiguration) {
   component("AdsController")["TestMode"] = false;
   boot();
   ASSERT_TRUE(run_until([&] { return initialized(); }));
@@ -90,29 +93,36 @@ TEST_F(AdmobCore, ProductionModeWithConsentSetsTheRequestConfiguration) {
   EXPECT_TRUE(rc.same_app_key_enabled);
 }
 
-TEST_F(AdmobCore, NewUserAnswersTheFormAndAdsStartOnlyAtTheNextRun) {
+TEST_F(ManagerCore, NewUserAnswersTheFormAndAdsStartOnlyAtTheNextRun) {
   config.consent.status = sdk::ConsentStatus::Unknown;
   boot();
   h.seconds(5);
   EXPECT_EQ(services->consent().forms_shown(), 1);
   EXPECT_EQ(services->consent().consent_status(), sdk::ConsentStatus::Obtained);
   EXPECT_FALSE(logged(ads_line("Google Mobile Ads consent updated."))) << "no completion after the form";
-  EXPECT_FALSE(AdmobManager::_isInitialized.has_value());
+  EXPECT_FALSE(initialization().has_value());
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Interstitial), 0);
 
-  // Next run: the stored status already allows ads.
+  // Next run: a new world over the same data directory, whose stored status allows ads.
   h.world.clear_all();
   services.reset();
-  AdmobManager::_isInitialized.reset();
+  std::stringstream stored;
+  stored << std::ifstream(h.dir() / "consent.json").rdbuf();
+  Harness next;  // its directory is this test's, emptied: the stored status is written back
+  std::ofstream(next.dir() / "consent.json") << stored.str();
+  std::ofstream(next.dir() / "boot.json") << boot_doc.dump(2);
   config.consent.status.reset();
-  Log::clear();
-  boot();
-  ASSERT_TRUE(run_until([&] { return initialized(); }));
+  services = std::make_unique<sdk::Services>(next.world, config);
+  next.load({next.dir() / "boot.json", ads_fixture("menu.json")});
+  for (int i = 0; i < 600 && AdManager::initialization(next.world) != true; ++i) next.frames(1);
+  EXPECT_EQ(AdManager::initialization(next.world), std::optional<bool>(true));
   EXPECT_EQ(services->consent().forms_shown(), 0);
   EXPECT_TRUE(logged(ads_line("Google Mobile Ads consent updated.")));
+  next.world.clear_all();
+  services.reset();  // the services go before the world they serve
 }
 
-TEST_F(AdmobCore, ConsentErrorIsLoggedAndInitialisationGoesOn) {
+TEST_F(ManagerCore, ConsentErrorIsLoggedAndInitialisationGoesOn) {
   config.consent.status = sdk::ConsentStatus::Unknown;
   config.consent.update_error = true;
   boot();
@@ -121,11 +131,11 @@ TEST_F(AdmobCore, ConsentErrorIsLoggedAndInitialisationGoesOn) {
       "Failed to gather consent with error: Error making request: the consent information could not be updated.")));
 }
 
-TEST_F(AdmobCore, InitialisationWithoutStatusLeavesNoValueAndStartsNothing) {
+TEST_F(ManagerCore, InitialisationWithoutStatusLeavesNoValueAndStartsNothing) {
   config.ads.init = sdk::AdNetworkConfig::InitOutcome::NoStatus;
   boot();
   ASSERT_TRUE(run_until([&] { return logged(ads_line("Google Mobile Ads initialization failed.")); }));
-  EXPECT_FALSE(AdmobManager::_isInitialized.has_value());
+  EXPECT_FALSE(initialization().has_value());
   h.seconds(12);
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Interstitial), 0);
   EXPECT_EQ(network().loads_started(sdk::AdFormat::AppOpen), 0);
@@ -134,7 +144,7 @@ TEST_F(AdmobCore, InitialisationWithoutStatusLeavesNoValueAndStartsNothing) {
 
   // A later request starts a new attempt.
   network().config().init = sdk::AdNetworkConfig::InitOutcome::Status;
-  manager().InitializeGoogleMobileAds();
+  manager().initialize_network();
   ASSERT_TRUE(run_until([&] { return initialized(); }));
   EXPECT_EQ(services->app_state().subscribers(), 1u);
 }
@@ -153,29 +163,32 @@ TEST_P(Tables, IdentifiersFollowTestModeAndAreTrimmed) {
   component("AdsController")["TestMode"] = c.test_mode;
   boot();
   h.frames(1);
-  const AdmobManager& m = manager();
-  EXPECT_EQ(m._BannerAdId, c.banners);
-  EXPECT_EQ(m.InterstitialAdId, c.interstitials);
-  EXPECT_EQ(m.RewardedAdId, c.rewarded);
-  EXPECT_EQ(m.RewardedInterstitialAdId, c.rewarded_interstitials);
-  EXPECT_EQ(m._AppOpenAdId, c.app_open);
-  EXPECT_EQ(m._bannerViews.size(), 3u);
-  EXPECT_EQ(m._bannerLoaded, std::vector<bool>(3, false));
-  EXPECT_EQ(m._bannerShowing, std::vector<bool>(3, false));
-  EXPECT_EQ(m._bannerShowingForAppOpen, std::vector<bool>(3, false));
-  EXPECT_EQ(m._interstitialAd.size(), 1u);
-  EXPECT_FALSE(m._interstitialAd[0]);
+  const AdManager& m = manager();
+  EXPECT_EQ(m.banner_ids, c.banners);
+  EXPECT_EQ(m.interstitial_ids, c.interstitials);
+  EXPECT_EQ(m.rewarded_ids, c.rewarded);
+  EXPECT_EQ(m.rewarded_interstitial_ids, c.rewarded_interstitials);
+  EXPECT_EQ(m.app_open_id, c.app_open);
+  EXPECT_EQ(m.banner_views.size(), 3u);
+  EXPECT_EQ(m.banner_loaded, std::vector<bool>(3, false));
+  EXPECT_EQ(m.banner_wanted, std::vector<bool>(3, false));
+  EXPECT_EQ(m.banner_hidden_for_app_open, std::vector<bool>(3, false));
+  EXPECT_EQ(m.interstitial_ads.size(), 1u);
+  EXPECT_FALSE(m.interstitial_ads[0]);
 }
+
+// The network's published sample units.
+const std::string kBannerTest = "ca-app-pub-3940256099942544/6300978111";
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, Tables,
     ::testing::Values(TableCase{"test",
                                 true,
-                                {AdmobManager::kTestBannerId, AdmobManager::kTestBannerId, AdmobManager::kTestBannerId},
-                                {AdmobManager::kTestInterstitialId},
-                                {AdmobManager::kTestRewardedId},
-                                {AdmobManager::kTestRewardedInterstitialId},
-                                AdmobManager::kTestAppOpenId},
+                                {kBannerTest, kBannerTest, kBannerTest},
+                                {"ca-app-pub-3940256099942544/1033173712"},
+                                {"ca-app-pub-3940256099942544/5224354917"},
+                                {"ca-app-pub-3940256099942544/5354046379"},
+                                "ca-app-pub-3940256099942544/9257395921"},
                       TableCase{"production",
                                 false,
                                 {"ca-app-pub-1111111111111111/1000000001", "ca-app-pub-1111111111111111/1000000002",
@@ -186,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "ca-app-pub-1111111111111111/5000000001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AdmobCore, UnitsLoadOneByOneWithTwoSecondPausesInScaledTime) {
+TEST_F(ManagerCore, UnitsLoadOneByOneWithTwoSecondPausesInScaledTime) {
   component("AdmobManager")["_InterstitialAdUnit"] = json::array({json::object(), json::object()});
   boot();
   ASSERT_TRUE(run_until([&] { return initialized(); }));
@@ -215,21 +228,21 @@ TEST_F(AdmobCore, UnitsLoadOneByOneWithTwoSecondPausesInScaledTime) {
   EXPECT_EQ(loads(sdk::AdFormat::Rewarded), 1);
 }
 
-TEST_F(AdmobCore, TimeScaleZeroHoldsUnitLoadingAndTheStartupWindow) {
+TEST_F(ManagerCore, TimeScaleZeroHoldsUnitLoadingAndTheStartupWindow) {
   boot();
   h.frames(1);
   h.world.time().scale = 0;
   ASSERT_TRUE(run_until([&] { return initialized(); }));
   h.seconds(20);
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Rewarded), 0);
-  EXPECT_TRUE(manager().CanShowAppopenAtStartup);
+  EXPECT_TRUE(manager().startup_window_open);
   h.world.time().scale = 1;
   h.seconds(4.1);
   EXPECT_EQ(network().loads_started(sdk::AdFormat::Rewarded), 1);
-  EXPECT_FALSE(manager().CanShowAppopenAtStartup);
+  EXPECT_FALSE(manager().startup_window_open);
 }
 
-TEST_F(AdmobCore, NoUnitsOfAFormatOnlyPauses) {
+TEST_F(ManagerCore, NoUnitsOfAFormatOnlyPauses) {
   component("AdmobManager")["_InterstitialAdUnit"] = json::array();
   component("AdmobManager")["_RewardedInterstitalAdUnit"] = json::array();
   boot();
