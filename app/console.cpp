@@ -180,7 +180,7 @@ Console::Console(Runtime& runtime) : rt_(runtime) {
     // A tap on a button that something covers reaches what covers it, not the button.
     const UiScreen screen = UiScreen::now(rt_.world());
     UiHit hit;
-    if (!reaches(screen, layout_ui(rt_.world(), screen.width, screen.height), *b, &hit))
+    if (b->can_click() && !reaches(screen, layout_ui(rt_.world(), screen.width, screen.height), *b, &hit))
       return ok({{"ran", false}, {"path", o.path()}, {"hit", hit.describe()}});
     bool ran = b->tap();
     return ok({{"ran", ran}, {"path", o.path()}});

@@ -12,10 +12,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 x() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 
-# NAME: console commands on stdin, then the screenshot.
+# NAME [FLAGS]: console commands on stdin, then the screenshot.
 console_shot() {
   rm -rf "$work/data"
-  { cat; echo "screenshot $out/$1.png"; echo quit; } | x "$game" console --window --data-dir "$work/data" >/dev/null
+  name=$1
+  shift
+  { cat; echo "screenshot $out/$name.png"; echo quit; } | x "$game" console --window --data-dir "$work/data" "$@" >/dev/null
+}
+# A returning player (consent given): the start-up app-open ad, closed by its close button
+# (top right) once it offers it.
+past_the_ad() {
+  printf '%s\n' "advance 4" "tap 1176 52" "advance 0.5"
 }
 # MODE LEVEL REAL_SECONDS NAME
 autoplay_shot() {
@@ -27,19 +34,37 @@ autoplay_shot() {
 start_shot() {
   rm -rf "$work/data"
   x "$game" --start Bus1_GamePlayScene --mode "$1" --level "$2" --car 1 --screenshot "$out/$4.png" --screenshot-at "$3" \
-    --data-dir "$work/data" >/dev/null
+    --device-ram 512 --data-dir "$work/data" >/dev/null
 }
 # Four outdoor levels open and some coins, then the outdoor mode's level page.
 to_levels() {
-  printf '%s\n' "setpref levels 4" "setpref coins 12500" "advance 4" "click /Canvas/MainMenuPanel/PlayButton" "advance 1" \
+  printf '%s\n' "setpref levels 4" "setpref coins 12500"
+  past_the_ad
+  printf '%s\n' "click /Canvas/MainMenuPanel/PlayButton" "advance 1" \
     "click /Canvas/CarSelecitonPanel/SelectButton" "advance 1" "click /Canvas/ModeSelectionPanel/OutdoorButton"
 }
+# The driving HUD of mode 2 level 1 with the engine running, in the scheme a tap chose.
+driving_in() {
+  past_the_ad
+  printf '%s\n' "advance 1" "click /GamePlay/ObjectivePanel/CloseButton" "advance 1" "click /GamePlay/EngineButton" \
+    "$1" "drive 1 0" "advance 3"
+}
 
-echo "advance 4" | console_shot menu
-printf '%s\n' "advance 4" "click /Canvas/MainMenuPanel/PlayButton" "advance 1" "click /Canvas/CarSelecitonPanel/Right" \
-  "advance 1" | console_shot showroom-locked-vehicle
-{ to_levels; echo "advance 1"; } | console_shot loading-countdown
-{ to_levels; echo "advance 8"; } | console_shot level-page-locks
+echo "advance 2" | console_shot consent-dialog
+past_the_ad | console_shot menu --consent obtained
+{ past_the_ad; printf '%s\n' "click /Canvas/MainMenuPanel/PlayButton" "advance 1" "click /Canvas/CarSelecitonPanel/Right" \
+  "advance 1"; } | console_shot showroom-locked-vehicle --consent obtained
+{ past_the_ad; printf '%s\n' "click /Canvas/MainMenuPanel/SettingButton" "advance 1.5" \
+  "click /Canvas/SettingPanel/Sound_Buttons/Off" "advance 0.3"; } | console_shot settings-sound-off --consent obtained
+{ to_levels; echo "advance 1"; } | console_shot loading-countdown --consent obtained
+{ to_levels; echo "advance 7.5"; } | console_shot interstitial-test-ad --consent obtained
+{ to_levels; printf '%s\n' "advance 7.5" "tap 1176 52" "advance 1"; } | console_shot level-page-locks --consent obtained
+for scheme in wheel arrows; do
+  choice="frames 1"
+  [ $scheme = arrows ] && choice="click /GamePlay/ControlBtns/UseArrows"
+  driving_in "$choice" | console_shot driving-$scheme-scheme --start Bus1_GamePlayScene --mode 2 --level 1 --car 1 \
+    --consent obtained
+done
 autoplay_shot 1 1 20 cutscene-mode1
 autoplay_shot 1 1 53 driving-mode1-level1
 autoplay_shot 1 2 20 night-rain-mode1-level2

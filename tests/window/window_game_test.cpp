@@ -1,13 +1,15 @@
-// The real game in a real window (Xvfb) as a phone player meets its ads: the app-open ad
-// drawn over everything and closed by a tap on its close button, the game standing still
-// under it; a rewarded ad that grants only when watched to the end; the consent form
-// answered by a tap, its answer stored.
+// The real game in a real window (Xvfb) as a phone player meets it: the app-open ad drawn
+// over everything and closed by a tap on its close button, the game standing still under
+// it; a rewarded ad that grants only when watched to the end; the consent form answered by
+// a tap, its answer stored; the gas pedal held down and let go.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "app/console.h"
 #include "app/runtime.h"
 #include "app/window.h"
+#include "vehicle/vehicle_controller.h"
 #include "tests/support/harness.h"
 #include "tests/window/sdl_events.h"
 #include "tests/window/test_display.h"
@@ -23,9 +25,10 @@ const char* const kRewardedTestUnit = "ca-app-pub-3940256099942544/5224354917";
 struct Player {
   std::optional<sdk::ConsentStatus> consent;
   int device_ram_mb = 4096;  // below 1024 the game asks for no ads of its own
+  std::string start_scene;   // empty: from the boot scene
 };
 
-class WindowAds : public ::testing::Test {
+class WindowGame : public ::testing::Test {
  protected:
   void start(const Player& s) {
     auto& display = br::testing::TestDisplay::get();
@@ -37,6 +40,8 @@ class WindowAds : public ::testing::Test {
     o.window = true;
     o.device_ram_mb = s.device_ram_mb;
     o.services.consent.status = s.consent;
+    o.start_scene = s.start_scene;
+    o.mode = o.level = o.car = 1;
     rt_ = std::make_unique<Runtime>(o);
     std::string error;
     ASSERT_TRUE(rt_->boot(error)) << error;
@@ -83,7 +88,7 @@ class WindowAds : public ::testing::Test {
   std::unique_ptr<GameWindow> window_;
 };
 
-TEST_F(WindowAds, AppOpenAdCoversAndPausesTheGameUntilItsCloseButtonIsTapped) {
+TEST_F(WindowGame, AppOpenAdCoversAndPausesTheGameUntilItsCloseButtonIsTapped) {
   start({sdk::ConsentStatus::Obtained});
   ASSERT_TRUE(run_until(6, [&] { return net().shown_ad() != nullptr; })) << "the start-up app-open ad shows";
   ASSERT_EQ(net().shown_ad()->format(), sdk::AdFormat::AppOpen);
@@ -116,7 +121,7 @@ TEST_F(WindowAds, AppOpenAdCoversAndPausesTheGameUntilItsCloseButtonIsTapped) {
   EXPECT_FALSE(net().close_shown()) << "closing an ad already closed does nothing";
 }
 
-TEST_F(WindowAds, RewardedAdGrantsOnlyWhenWatchedToTheEnd) {
+TEST_F(WindowGame, RewardedAdGrantsOnlyWhenWatchedToTheEnd) {
   // Gated by memory, the game shows no ads of its own; the network is ours alone.
   start({sdk::ConsentStatus::Obtained, 512});
   run(0.5);
@@ -140,12 +145,39 @@ TEST_F(WindowAds, RewardedAdGrantsOnlyWhenWatchedToTheEnd) {
   EXPECT_EQ(rewards, 1) << "watched to the end, it grants once";
 }
 
+TEST_F(WindowGame, HeldGasAcceleratesAndLettingGoStopsIt) {
+  start({sdk::ConsentStatus::Obtained, 512, "Bus1_GamePlayScene"});
+  Console console(*rt_);
+  run(4);  // mode 1 level 1 opens with its cut-scene; wait for the objective
+  bool closed = false;
+  run_until(40, [&] { return closed = closed || console.execute("click /GamePlay/ObjectivePanel/CloseButton")["ran"] == true; });
+  ASSERT_TRUE(closed) << "the objective panel opens after the cut-scene";
+  run(1);
+  ASSERT_EQ(console.execute("click /GamePlay/EngineButton")["ran"], true);
+  run(0.5);
+  auto* bus = rt_->world().find_first<VehicleController>();
+  ASSERT_NE(bus, nullptr);
+  // The gas pedal: bottom right, (-90, 120) from the corner at half scale.
+  const float gas_x = kW - 45, gas_y = kH - 60;
+  br::testing::push_mouse(SDL_MOUSEBUTTONDOWN, gas_x, gas_y);
+  run(2);
+  const float held = bus->speed_kmh();
+  EXPECT_GT(held, 8) << "two seconds on the gas";
+  EXPECT_FLOAT_EQ(bus->throttle(), 1);
+  br::testing::push_mouse(SDL_MOUSEBUTTONUP, gas_x, gas_y);
+  run(kFrame);
+  EXPECT_FLOAT_EQ(bus->throttle(), 0) << "letting go lifts the pedal";
+  const float released = bus->speed_kmh();
+  run(1.5);
+  EXPECT_LE(bus->speed_kmh(), released + 0.5f) << "no longer accelerating";
+}
+
 struct ConsentCase {
   const char* button;
   bool consented;
 };
 
-class WindowConsent : public WindowAds, public ::testing::WithParamInterface<ConsentCase> {};
+class WindowConsent : public WindowGame, public ::testing::WithParamInterface<ConsentCase> {};
 
 TEST_P(WindowConsent, TheFormIsAnsweredByATapAndTheAnswerStored) {
   start({});
