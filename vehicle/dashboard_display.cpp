@@ -40,6 +40,11 @@ void DashboardDisplay::update() {
   label->text = speed_text();
 }
 
+void DashboardDisplay::on_disable() {
+  shown_ = -1;
+  if (Text* label = speed_label.get()) label->text.clear();
+}
+
 namespace {
 const Registration<DashboardDisplay> reg("DashboardDisplay", [](TypeBuilder<DashboardDisplay>& t) {
   t.field("vehicle", &DashboardDisplay::vehicle).field("speedText", &DashboardDisplay::speed_label);

@@ -25,6 +25,8 @@ class DashboardDisplay : public Script {
   std::string speed_text() const;
 
   void update() override;
+  // A switched-off dashboard shows no speed rather than the last one.
+  void on_disable() override;
 
  private:
   int shown_ = -1;  // the speed in the label; the label is rewritten only when it changes
