@@ -64,28 +64,17 @@ class RouteWatcher : public Script {
   }
 };
 
-void walk_active(const Object& o, const std::function<void(const Object&)>& fn) {
-  if (!o.active_in_hierarchy()) return;
-  fn(o);
-  for (const auto& c : o.children()) walk_active(*c, fn);
-}
-
-void walk_all(const Object& o, const std::function<void(const Object&)>& fn) {
-  fn(o);
-  for (const auto& c : o.children()) walk_all(*c, fn);
-}
-
 class Autoplay {
  public:
-  Autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame)
-      : rt_(rt), after_frame_(after_frame), mode_(mode), level_(level), car_(car) {}
+  Autoplay(Runtime& rt, int mode, int level, int car, std::ostream& out, const std::function<void()>& after_frame)
+      : rt_(rt), out_(out), after_frame_(after_frame), mode_(mode), level_(level), car_(car) {}
 
   int run() {
     if (mode_ < 1 || mode_ > 3 || level_ < 1 || level_ > 15 || car_ < 1 || car_ > 4) {
-      std::cout << "autoplay: expected mode 1-3, level 1-15, vehicle 1-4\n";
+      out_ << "autoplay: expected mode 1-3, level 1-15, vehicle 1-4\n";
       return 2;
     }
-    std::cout << fmt::format("autoplay: mode {} level {} with vehicle {}\n", mode_, level_, car_);
+    out_ << fmt::format("autoplay: mode {} level {} with vehicle {}\n", mode_, level_, car_);
     open_level_and_vehicle();
     if (!through_the_menu()) return 2;
     const bool completed = play_the_level();
@@ -93,12 +82,23 @@ class Autoplay {
     return completed ? 0 : 1;
   }
 
+  // The level already on screen, from wherever it stands.
+  int finish() {
+    if (!in_scene(kGameplayScene)) return 0;
+    // Driven already: a second pilot would fight the first.
+    const PlayerCollisionControl* registry = PlayerCollisionControl::Instance.get();
+    if (registry && registry->Player && registry->Player->get_component<Autopilot>()) return 0;
+    level_start_ = now();
+    play_the_level();
+    return completions_;
+  }
+
  private:
   // ---- clock and output ---------------------------------------------------------------------
 
   World& world() { return rt_.world(); }
   double now() const { return rt_.world().time().time; }
-  void say(const std::string& line) { std::cout << fmt::format("[{:7.2f}] {}\n", now() - level_start_, line); }
+  void say(const std::string& line) { out_ << fmt::format("[{:7.2f}] {}\n", now() - level_start_, line); }
   void frame() {
     rt_.frame();
     report_route_events();
@@ -138,22 +138,8 @@ class Autoplay {
 
   // ---- buttons ------------------------------------------------------------------------------
 
-  // The first button shown and enabled that calls `component`.`operation` (with `argument`,
-  // when given).
   Button* button(const std::string& component, const std::string& operation, const json& argument = nullptr) {
-    Button* found = nullptr;
-    for (const auto& root : world().roots()) {
-      walk_active(*root, [&](const Object& o) {
-        if (found) return;
-        for (Button* b : o.get_components<Button>()) {
-          if (!b->can_click()) continue;
-          for (const BoundCall& c : b->on_click)
-            if (c.component == component && c.operation == operation && (argument.is_null() || c.argument == argument)) found = b;
-        }
-      });
-      if (found) break;
-    }
-    return found;
+    return shown_button(world(), component, operation, argument);
   }
 
   bool tap(const std::string& component, const std::string& operation, const json& argument = nullptr) {
@@ -179,11 +165,11 @@ class Autoplay {
     Store& store = rt_.store();
     if (!level_open(store, mode_, level_)) {
       const char* key = progress_key(mode_);
-      std::cout << fmt::format("autoplay: opening level {}: \"{}\" {} -> {}\n", level_, key, store.get_int(key), level_);
+      out_ << fmt::format("autoplay: opening level {}: \"{}\" {} -> {}\n", level_, key, store.get_int(key), level_);
       store.set_int(key, level_);
     }
     if (!vehicle_owned(store, car_)) {
-      std::cout << fmt::format("autoplay: vehicle {} counts as bought: \"{}\" -> 1\n", car_, ownership_key(car_));
+      out_ << fmt::format("autoplay: vehicle {} counts as bought: \"{}\" -> 1\n", car_, ownership_key(car_));
       store.set_int(ownership_key(car_), 1);
     }
     store.save();
@@ -195,31 +181,31 @@ class Autoplay {
       frame();
       return true;
     }
-    std::cout << "autoplay: the menu did not offer: " << what << "\n";
+    out_ << "autoplay: the menu did not offer: " << what << "\n";
     return false;
   }
 
   bool through_the_menu() {
     if (!until(kMenuTimeout, [&] { return in_scene(kMenuScene) && button("MainMenu", "MainMenuSelection", "play"); })) {
-      std::cout << "autoplay: the menu did not come up\n";
+      out_ << "autoplay: the menu did not come up\n";
       return false;
     }
-    std::cout << "autoplay: menu: play\n";
+    out_ << "autoplay: menu: play\n";
     if (!step("play", [&] { return tap("MainMenu", "MainMenuSelection", "play"); })) return false;
     for (int c = 1; c < car_; ++c)
       if (!step("the next vehicle", [&] { return tap("MainMenu", "CarNumberIncrease"); })) return false;
-    std::cout << fmt::format("autoplay: menu: vehicle {}, select\n", car_);
+    out_ << fmt::format("autoplay: menu: vehicle {}, select\n", car_);
     if (!step("select", [&] { return tap("MainMenu", "truckSelection", "select"); })) return false;
     static const char* modes[] = {"Outdoor", "Indoor", "ExtraDoor"};
-    std::cout << fmt::format("autoplay: menu: mode \"{}\"\n", modes[mode_ - 1]);
+    out_ << fmt::format("autoplay: menu: mode \"{}\"\n", modes[mode_ - 1]);
     if (!step(modes[mode_ - 1], [&] { return tap("MainMenu", "Modeselection", modes[mode_ - 1]); })) return false;
     // The level page shows behind the ad countdown; a player taps once it has gone.
     const std::string level_cmd = "Level" + std::to_string(level_);
-    std::cout << fmt::format("autoplay: menu: level \"{}\"\n", level_cmd);
+    out_ << fmt::format("autoplay: menu: level \"{}\"\n", level_cmd);
     if (!step(level_cmd, [&] { return world().time().scale == 1 && tap("MainMenu", "LevelsSelection", level_cmd); }, 30))
       return false;
     if (!until(kMenuTimeout, [&] { return in_scene(kGameplayScene); })) {
-      std::cout << "autoplay: the gameplay scene did not load\n";
+      out_ << "autoplay: the gameplay scene did not load\n";
       return false;
     }
     level_start_ = now();
@@ -253,7 +239,7 @@ class Autoplay {
     vehicle_ = bus.get_component<VehicleController>();
     body_ = bus.get_component<Rigidbody>();
     for (const auto& root : world().roots())
-      walk_all(*root, [&](const Object& o) {
+      root->visit([&](Object& o) {
         for (PassengerWalker* w : o.get_components<PassengerWalker>()) walkers_.push_back(w);
       });
     say(fmt::format("driving: {} waypoints, {} passenger walkers in the scene", pilot.waypoints.size(), walkers_.size()));
@@ -269,6 +255,7 @@ class Autoplay {
   bool panel_shown(const Ref<Object>& panel) const { return panel && panel->active_in_hierarchy(); }
 
   bool play_the_level() {
+    const double real_start = world().time().real_time;
     if (!until(10, [&] { return take_the_wheel(); })) {
       say("the player's bus never appeared");
       return false;
@@ -284,7 +271,8 @@ class Autoplay {
       wait_for_passengers();
       // The end: the panel is up, and whoever was getting off has arrived and been paid for.
       if (ended_at_ >= 0 && now() - ended_at_ > kSettle && !boarding_) break;
-      if (now() - level_start_ > kLevelTimeout) {
+      // Real time too: a paused game's clock stands still.
+      if (now() - level_start_ > kLevelTimeout || world().time().real_time - real_start > kLevelTimeout) {
         say("the level did not end in time");
         break;
       }
@@ -351,12 +339,13 @@ class Autoplay {
     Store& s = rt_.store();
     say(completions_ > 0 ? fmt::format("result: level completed ({} completion{})", completions_, completions_ == 1 ? "" : "s")
                          : "result: level not completed");
-    std::cout << fmt::format("saved coins: {} (+{})\n", s.get_int(keys::coins), s.get_int(keys::coins) - coins_before_);
-    std::cout << fmt::format("saved progress: levels {}, levels1 {}, levels2 {}\n", s.get_int(progress_key(1)),
+    out_ << fmt::format("saved coins: {} (+{})\n", s.get_int(keys::coins), s.get_int(keys::coins) - coins_before_);
+    out_ << fmt::format("saved progress: levels {}, levels1 {}, levels2 {}\n", s.get_int(progress_key(1)),
                              s.get_int(progress_key(2)), s.get_int(progress_key(3)));
   }
 
   Runtime& rt_;
+  std::ostream& out_;
   const std::function<void()>& after_frame_;
   UiPointers pointers_;
   int mode_, level_, car_;
@@ -375,8 +364,32 @@ class Autoplay {
 
 }  // namespace
 
+Button* shown_button(World& world, const std::string& component, const std::string& operation, const json& argument) {
+  Button* found = nullptr;
+  for (const auto& root : world.roots()) {
+    root->visit([&](Object& o) {
+      if (!o.active_in_hierarchy()) return Object::Walk::skip_children;
+      for (Button* b : o.get_components<Button>()) {
+        if (!b->can_click()) continue;
+        for (const BoundCall& c : b->on_click)
+          if (c.component == component && c.operation == operation && (argument.is_null() || c.argument == argument)) {
+            found = b;
+            return Object::Walk::stop;
+          }
+      }
+      return Object::Walk::go_on;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
 int run_autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame) {
-  return Autoplay(rt, mode, level, car, after_frame).run();
+  return Autoplay(rt, mode, level, car, std::cout, after_frame).run();
+}
+
+int finish_level(Runtime& rt, std::ostream& out, const std::function<void()>& after_frame) {
+  return Autoplay(rt, Selection::mode, Selection::levelNo, Selection::carNumber, out, after_frame).finish();
 }
 
 }  // namespace br

@@ -5,10 +5,16 @@
 // progress. Depends on the runtime, the game's scripts and the vehicle package's autopilot.
 #pragma once
 #include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "engine/scene/registry.h"
 
 namespace br {
 
+class Button;
 class Runtime;
+class World;
 
 // The scene every level is played in.
 inline constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
@@ -18,5 +24,14 @@ inline constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
 // `after_frame` runs after every frame (a window presents it there); the run stops early
 // when the world is asked to quit.
 int run_autoplay(Runtime& rt, int mode, int level, int car, const std::function<void()>& after_frame = {});
+
+// The autopilot takes over the level the gameplay scene shows now and plays it to its end,
+// writing its lines to `out`; returns the completions it saw (0: failed, not ended, not in a
+// level, or driven already).
+int finish_level(Runtime& rt, std::ostream& out, const std::function<void()>& after_frame = {});
+
+// The first button shown and enabled whose bound calls include `component`.`operation`
+// (with `argument`, when not null); nullptr when none.
+Button* shown_button(World& world, const std::string& component, const std::string& operation, const json& argument = nullptr);
 
 }  // namespace br

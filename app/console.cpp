@@ -3,15 +3,17 @@
 // each optionally followed by "/0" (child index) or "/Name" steps.
 #include "app/console.h"
 
-#include "engine/ui/ui_tap.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_tap.h"
 
 namespace br {
 namespace {
@@ -39,18 +41,6 @@ std::string rest_after(const std::string& line, std::size_t skip) {
   return line.substr(pos, end - pos + 1);
 }
 
-double number(const std::string& s, const char* what) {
-  double v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) throw std::runtime_error(std::string(what) + ": expected a number, got '" + s + "'");
-  return v;
-}
-
-// Whole numbers only, and no NaN: converting those to an integer is undefined.
-bool whole_in(double v, double lo, double hi) { return v >= lo && v <= hi && v == std::floor(v); }
-
-constexpr double kMaxFrames = 10'000'000;
-
 json ok(json body = json::object()) {
   body["ok"] = true;
   return body;
@@ -66,11 +56,6 @@ json loose_value(const std::string& text) {
   return j;
 }
 
-void walk_all(const Object& o, const std::function<void(const Object&)>& fn) {
-  fn(o);
-  for (const auto& c : o.children()) walk_all(*c, fn);
-}
-
 // A write that did not reach the disk is not acknowledged; the value stays in memory and the
 // store retries it at every frame's end.
 void saved_or_throw(Store& store, const char* command) {
@@ -81,181 +66,225 @@ void saved_or_throw(Store& store, const char* command) {
 
 }  // namespace
 
-Console::Console(Runtime& runtime) : rt_(runtime) {
-  add_command("frames", "frames N [DT]", [this](const auto& a, const auto&) {
-    if (a.empty()) throw std::runtime_error("usage: frames N [DT]");
-    double n = number(a[0], "frames N");
-    if (!whole_in(n, 0, kMaxFrames)) throw std::runtime_error("frames N: expected a whole number from 0");
-    double dt = a.size() > 1 ? number(a[1], "frames DT") : rt_.options().frame_seconds;
-    if (!(dt >= 0 && dt <= 10)) throw std::runtime_error("frames DT: expected seconds from 0 to 10");
-    return run_frames(static_cast<int>(n), dt);
-  });
-  add_command("advance", "advance SECONDS [DT]", [this](const auto& a, const auto&) {
-    if (a.empty()) throw std::runtime_error("usage: advance SECONDS [DT]");
-    double s = number(a[0], "advance SECONDS");
-    double dt = a.size() > 1 ? number(a[1], "advance DT") : rt_.options().frame_seconds;
-    if (!(s >= 0 && s <= 100000)) throw std::runtime_error("advance SECONDS: expected 0 to 100000");
-    if (!(dt > 0 && dt <= 10)) throw std::runtime_error("advance DT: expected seconds above 0, at most 10");
-    if (s / std::min(dt, static_cast<double>(Time::kMaxFrame)) > kMaxFrames)
-      throw std::runtime_error("advance: more than 10000000 frames; use a longer DT");
-    // Frames longer than the engine's cap count only the cap, so run until the clock says so,
-    // and stop should a DT below the clock's resolution leave it where it was.
-    const Time& clock = rt_.world().time();
-    const double target = clock.real_time + s - 1e-9;
-    while (clock.real_time < target && !rt_.world().quit_requested()) {
-      const double before = clock.real_time;
-      rt_.frame(dt);
-      if (clock.real_time == before) break;
-    }
-    return run_frames(0, dt);
-  });
-  add_command("get", "get TARGET", [this](const auto& a, const auto&) {
-    if (a.size() != 1) throw std::runtime_error("usage: get TARGET");
-    return ok(describe(resolve_object(a[0])));
-  });
-  add_command("field", "field Script.field", [this](const auto& a, const auto&) {
-    if (a.size() != 1) throw std::runtime_error("usage: field Script.field");
-    return ok({{"value", field_value(a[0])}});
-  });
-  add_command("set", "set Script.field VALUE", [this](const auto& a, const std::string& rest) {
-    if (a.size() < 2) throw std::runtime_error("usage: set Script.field VALUE");
-    auto dot = a[0].find('.');
-    if (dot == std::string::npos) throw std::runtime_error("expected Script.field, got '" + a[0] + "'");
-    std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
-    json value = loose_value(rest_after(rest, 1));
-    if (!value.is_number() && !value.is_boolean() && !value.is_string())
-      throw std::runtime_error("set takes a number, true/false or a string");
-    const TypeInfo* info = Registry::get().find(type);
-    if (!info) throw std::runtime_error("unknown script type '" + type + "'");
-    try {
-      if (const StaticField* sf = info->static_field(name)) {
-        sf->set(rt_.world(), value);
-        return ok({{"value", sf->get(rt_.world())}});
-      }
-      const FieldInfo* f = info->field(name);
-      if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
-      Component* c = scene_instance(type);
-      if (f->kind == FieldKind::String && !value.is_string()) value = value.dump();
-      f->set(*c, value, ValueContext{});
-      return ok({{"value", f->get(*c)}});
-    } catch (const FieldError& e) {
-      throw std::runtime_error(a[0] + ": " + e.what());
-    }
-  });
-  add_command("invoke", "invoke Script.Operation [ARG]", [this](const auto& a, const std::string& rest) {
-    if (a.empty()) throw std::runtime_error("usage: invoke Script.Operation [ARG]");
-    auto dot = a[0].find('.');
-    if (dot == std::string::npos) throw std::runtime_error("expected Script.Operation, got '" + a[0] + "'");
-    std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
-    const TypeInfo* info = Registry::get().find(type);
-    if (!info) throw std::runtime_error("unknown script type '" + type + "'");
-    const OpInfo* op = info->op(name);
-    if (!op) throw std::runtime_error(type + " has no operation '" + name + "'");
-    std::string raw = rest_after(rest, 1);
-    json arg = nullptr;
-    if (op->arg == ArgKind::String) {
-      json parsed = loose_value(raw);
-      arg = parsed.is_string() ? parsed : json(raw);
-    } else if (op->arg != ArgKind::None) {
-      arg = loose_value(raw);
-    } else if (!raw.empty()) {
-      throw std::runtime_error(a[0] + " takes no argument");
-    }
-    Component* c = scene_instance(type);
-    try {
-      call_operation(*c, *op, arg);
-    } catch (const FieldError& e) {
-      throw std::runtime_error(e.what());
-    } catch (const ScriptFault& e) {
-      World::log_fault(*c, name, e.what());
-      throw std::runtime_error(std::string("script fault: ") + e.what());
-    }
-    return ok();
-  });
-  add_command("click", "click TARGET", [this](const auto& a, const auto&) {
-    if (a.size() != 1) throw std::runtime_error("usage: click TARGET");
-    Object& o = resolve_object(a[0]);
-    auto* b = o.get_component<Button>();
-    if (!b) throw std::runtime_error(o.path() + " has no Button");
-    // A tap on a button that something covers reaches what covers it, not the button.
-    const UiScreen screen = UiScreen::now(rt_.world());
-    UiHit hit;
-    if (b->can_click() && !reaches(screen, layout_ui(rt_.world(), screen.width, screen.height), *b, &hit))
-      return ok({{"ran", false}, {"path", o.path()}, {"hit", hit.describe()}});
-    bool ran = b->tap();
-    return ok({{"ran", ran}, {"path", o.path()}});
-  });
-  add_command("buttons", "buttons", [this](const auto&, const auto&) {
-    json list = json::array();
-    const UiScreen screen = UiScreen::now(rt_.world());
-    const UiLayout layout = layout_ui(rt_.world(), screen.width, screen.height);
-    for (const auto& r : rt_.world().roots())
-      walk_all(*r, [&](const Object& o) {
-        auto* b = o.get_component<Button>();
-        if (!b || !b->can_click() || !reaches(screen, layout, *b)) return;
-        json calls = json::array();
-        for (const auto& c : b->on_click) calls.push_back(c.describe());
-        list.push_back({{"path", o.path()}, {"label", b->label()}, {"calls", calls}});
-      });
-    return ok({{"buttons", list}});
-  });
-  add_command("find", "find TAG", [this](const auto& a, const auto&) {
-    if (a.size() != 1) throw std::runtime_error("usage: find TAG");
-    json list = json::array();
-    for (Object* o : rt_.world().find_with_tag(a[0])) list.push_back({{"path", o->path()}, {"position", vec(o->position())}});
-    return ok({{"objects", list}});
-  });
-  add_command("key", "key escape", [this](const auto& a, const auto&) {
-    if (a.size() != 1 || a[0] != "escape") throw std::runtime_error("usage: key escape");
-    rt_.world().input().back_key = true;
-    return ok();
-  });
-  add_command("prefs", "prefs", [this](const auto&, const auto&) {
-    json all = json::object();
-    for (const auto& [k, v] : rt_.store().all()) all[k] = v;
-    const std::string& problem = rt_.store().save_error();
-    return ok({{"prefs", all}, {"saveError", problem.empty() ? json(nullptr) : json(problem)}});
-  });
-  add_command("pref", "pref KEY", [this](const auto& a, const auto&) {
-    if (a.size() != 1) throw std::runtime_error("usage: pref KEY");
-    return ok({{"key", a[0]}, {"value", rt_.store().get_int(a[0])}, {"exists", rt_.store().has_key(a[0])}});
-  });
-  add_command("setpref", "setpref KEY VALUE", [this](const auto& a, const auto&) {
-    if (a.size() != 2) throw std::runtime_error("usage: setpref KEY VALUE");
-    int v = 0;
-    auto [p, ec] = std::from_chars(a[1].data(), a[1].data() + a[1].size(), v);
-    if (ec != std::errc() || p != a[1].data() + a[1].size())
-      throw std::runtime_error("setpref VALUE: expected a 32-bit whole number, got '" + a[1] + "'");
-    rt_.store().set_int(a[0], v);
-    saved_or_throw(rt_.store(), "setpref");
-    return ok({{"key", a[0]}, {"value", v}});
-  });
-  add_command("delpref", "delpref KEY", [this](const auto& a, const auto&) {
-    if (a.size() != 1) throw std::runtime_error("usage: delpref KEY");
-    rt_.store().delete_key(a[0]);
-    saved_or_throw(rt_.store(), "delpref");
-    return ok({{"key", a[0]}});
-  });
-  add_command("log", "log", [](const auto&, const auto&) {
-    json lines = json::array();
-    for (const auto& l : Log::drain())
-      lines.push_back((l.level == LogLevel::error ? "error: " : l.level == LogLevel::warning ? "warning: " : "") + l.text);
-    return ok({{"lines", lines}});
-  });
-  add_command("scene", "scene", [this](const auto&, const auto&) {
-    json kept = json::array();
-    for (const auto& r : rt_.world().roots())
-      if (r->kept_across_loads()) kept.push_back(r->path());
-    return ok({{"name", rt_.scenes().active_name()}, {"buildIndex", rt_.scenes().active_index()}, {"kept", kept}});
-  });
-  add_command("quit", "quit", [this](const auto&, const auto&) {
-    quit_ = true;
-    return ok();
-  });
+Console::Console(Runtime& runtime) : rt_(runtime) { add_engine_commands(); }
+
+// The engine layer's commands; physics, services and the window add theirs beside these.
+void Console::add_engine_commands() {
+  using Run = json (Console::*)(const Args&);
+  struct Row {
+    const char* usage;
+    Arity arity;
+    Run run;
+  };
+  static const Row rows[] = {
+      {"frames N [DT]", {1, 2}, &Console::frames_command},
+      {"advance SECONDS [DT]", {1, 2}, &Console::advance_command},
+      {"get TARGET", {1, 1}, &Console::get_command},
+      {"field Script.field", {1, 1}, &Console::field_command},
+      {"set Script.field VALUE", {2, kAnyWords}, &Console::set_command},
+      {"invoke Script.Operation [ARG]", {1, kAnyWords}, &Console::invoke_command},
+      {"click TARGET", {1, 1}, &Console::click_command},
+      {"buttons", {0, 0}, &Console::buttons_command},
+      {"find TAG", {1, 1}, &Console::find_command},
+      {"key escape", {1, 1}, &Console::key_command},
+      {"prefs", {0, 0}, &Console::prefs_command},
+      {"pref KEY", {1, 1}, &Console::pref_command},
+      {"setpref KEY VALUE", {2, 2}, &Console::setpref_command},
+      {"delpref KEY", {1, 1}, &Console::delpref_command},
+      {"log", {0, 0}, &Console::log_command},
+      {"scene", {0, 0}, &Console::scene_command},
+      {"quit", {0, 0}, &Console::quit_command},
+  };
+  for (const Row& r : rows) add_command(r.usage, r.arity, [this, run = r.run](const Args& a) { return (this->*run)(a); });
 }
 
-void Console::add_command(const std::string& name, std::string usage, Handler handler) {
-  commands_[name] = {std::move(usage), std::move(handler)};
+json Console::frames_command(const Args& a) {
+  const double n = number(a[0], "frames N", console_limits::frame_count);
+  const double dt = a.size() > 1 ? number(a[1], "frames DT", console_limits::frame_seconds) : rt_.options().frame_seconds;
+  return run_frames(static_cast<int>(n), dt);
+}
+
+json Console::advance_command(const Args& a) {
+  const double s = number(a[0], "advance SECONDS", console_limits::advance_seconds);
+  const double dt = a.size() > 1 ? number(a[1], "advance DT", console_limits::advance_step) : rt_.options().frame_seconds;
+  if (s / std::min(dt, static_cast<double>(Time::kMaxFrame)) > console_limits::frame_count.hi)
+    throw std::runtime_error(fmt::format("advance: more than {} frames; use a longer DT", static_cast<long>(console_limits::frame_count.hi)));
+  // Frames longer than the engine's cap count only the cap, so run until the clock says so,
+  // and stop should a DT below the clock's resolution leave it where it was.
+  const Time& clock = rt_.world().time();
+  const double target = clock.real_time + s - 1e-9;
+  while (clock.real_time < target && !rt_.world().quit_requested()) {
+    const double before = clock.real_time;
+    rt_.frame(dt);
+    if (clock.real_time == before) break;
+  }
+  return run_frames(0, dt);
+}
+
+json Console::get_command(const Args& a) { return ok(describe(resolve_object(a[0]))); }
+
+json Console::field_command(const Args& a) { return ok({{"value", field_value(a[0])}}); }
+
+json Console::set_command(const Args& a) {
+  auto dot = a[0].find('.');
+  if (dot == std::string::npos) throw std::runtime_error("expected Script.field, got '" + a[0] + "'");
+  std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
+  json value = loose_value(rest_after(a.rest, 1));
+  if (!value.is_number() && !value.is_boolean() && !value.is_string())
+    throw std::runtime_error("set takes a number, true/false or a string");
+  const TypeInfo* info = Registry::get().find(type);
+  if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+  try {
+    if (const StaticField* sf = info->static_field(name)) {
+      sf->set(rt_.world(), value);
+      return ok({{"value", sf->get(rt_.world())}});
+    }
+    const FieldInfo* f = info->field(name);
+    if (!f) throw std::runtime_error(type + " has no field '" + name + "'");
+    Component* c = scene_instance(type);
+    if (f->kind == FieldKind::String && !value.is_string()) value = value.dump();
+    ValueContext ctx;
+    ctx.find_material = MaterialLibrary::of(rt_.world()).finder();
+    f->set(*c, value, ctx);
+    return ok({{"value", f->get(*c)}});
+  } catch (const FieldError& e) {
+    throw std::runtime_error(a[0] + ": " + e.what());
+  }
+}
+
+json Console::invoke_command(const Args& a) {
+  auto dot = a[0].find('.');
+  if (dot == std::string::npos) throw std::runtime_error("expected Script.Operation, got '" + a[0] + "'");
+  std::string type = a[0].substr(0, dot), name = a[0].substr(dot + 1);
+  const TypeInfo* info = Registry::get().find(type);
+  if (!info) throw std::runtime_error("unknown script type '" + type + "'");
+  const OpInfo* op = info->op(name);
+  if (!op) throw std::runtime_error(type + " has no operation '" + name + "'");
+  std::string raw = rest_after(a.rest, 1);
+  json arg = nullptr;
+  if (op->arg == ArgKind::String) {
+    json parsed = loose_value(raw);
+    arg = parsed.is_string() ? parsed : json(raw);
+  } else if (op->arg != ArgKind::None) {
+    arg = loose_value(raw);
+  } else if (!raw.empty()) {
+    throw std::runtime_error(a[0] + " takes no argument");
+  }
+  Component* c = scene_instance(type);
+  try {
+    call_operation(*c, *op, arg);
+  } catch (const FieldError& e) {
+    throw std::runtime_error(e.what());
+  } catch (const ScriptFault& e) {
+    World::log_fault(*c, name, e.what());
+    throw std::runtime_error(std::string("script fault: ") + e.what());
+  }
+  return ok();
+}
+
+json Console::click_command(const Args& a) {
+  Object& o = resolve_object(a[0]);
+  auto* b = o.get_component<Button>();
+  if (!b) throw std::runtime_error(o.path() + " has no Button");
+  // A tap on a button that something covers reaches what covers it, not the button.
+  const UiScreen screen = UiScreen::now(rt_.world());
+  UiHit hit;
+  if (b->can_click() && !reaches(screen, layout_ui(rt_.world(), screen.width, screen.height), *b, &hit))
+    return ok({{"ran", false}, {"path", o.path()}, {"hit", hit.describe()}});
+  bool ran = b->tap();
+  return ok({{"ran", ran}, {"path", o.path()}});
+}
+
+json Console::buttons_command(const Args&) {
+  json list = json::array();
+  const UiScreen screen = UiScreen::now(rt_.world());
+  const UiLayout layout = layout_ui(rt_.world(), screen.width, screen.height);
+  for (const auto& r : rt_.world().roots())
+    r->visit([&](Object& o) {
+      auto* b = o.get_component<Button>();
+      if (!b || !b->can_click() || !reaches(screen, layout, *b)) return;
+      json calls = json::array();
+      for (const auto& c : b->on_click) calls.push_back(c.describe());
+      list.push_back({{"path", o.path()}, {"label", b->label()}, {"calls", calls}});
+    });
+  return ok({{"buttons", list}});
+}
+
+json Console::find_command(const Args& a) {
+  json list = json::array();
+  for (Object* o : rt_.world().find_with_tag(a[0])) list.push_back({{"path", o->path()}, {"position", vec(o->position())}});
+  return ok({{"objects", list}});
+}
+
+json Console::key_command(const Args& a) {
+  if (a[0] != "escape") throw std::runtime_error("usage: key escape");
+  rt_.world().input().back_key = true;
+  return ok();
+}
+
+json Console::prefs_command(const Args&) {
+  json all = json::object();
+  for (const auto& [k, v] : rt_.store().all()) all[k] = v;
+  const std::string& problem = rt_.store().save_error();
+  return ok({{"prefs", all}, {"saveError", problem.empty() ? json(nullptr) : json(problem)}});
+}
+
+json Console::pref_command(const Args& a) {
+  return ok({{"key", a[0]}, {"value", rt_.store().get_int(a[0])}, {"exists", rt_.store().has_key(a[0])}});
+}
+
+json Console::setpref_command(const Args& a) {
+  const int v = static_cast<int>(number(a[1], "setpref VALUE", console_limits::store_value));
+  rt_.store().set_int(a[0], v);
+  saved_or_throw(rt_.store(), "setpref");
+  return ok({{"key", a[0]}, {"value", v}});
+}
+
+json Console::delpref_command(const Args& a) {
+  rt_.store().delete_key(a[0]);
+  saved_or_throw(rt_.store(), "delpref");
+  return ok({{"key", a[0]}});
+}
+
+json Console::log_command(const Args&) {
+  json lines = json::array();
+  for (const auto& l : Log::drain())
+    lines.push_back((l.level == LogLevel::error ? "error: " : l.level == LogLevel::warning ? "warning: " : "") + l.text);
+  return ok({{"lines", lines}});
+}
+
+json Console::scene_command(const Args&) {
+  json kept = json::array();
+  for (const auto& r : rt_.world().roots())
+    if (r->kept_across_loads()) kept.push_back(r->path());
+  return ok({{"name", rt_.scenes().active_name()}, {"buildIndex", rt_.scenes().active_index()}, {"kept", kept}});
+}
+
+json Console::quit_command(const Args&) {
+  quit_ = true;
+  return ok();
+}
+
+void Console::add_command(std::string usage, Arity arity, Handler handler) {
+  std::string name = usage.substr(0, usage.find(' '));
+  commands_[std::move(name)] = {std::move(usage), arity, std::move(handler)};
+}
+
+double Console::number(const std::string& text, const char* what, const NumberRule& rule) {
+  auto expected = [&](std::string says) {
+    if (auto at = says.find("{}"); at != std::string::npos) says.replace(at, 2, text);
+    return std::runtime_error(std::string(what) + ": expected " + says);
+  };
+  // A leading '+' reads as the number it signs.
+  const char* first = text.data() + (text.starts_with('+') ? 1 : 0);
+  const char* last = text.data() + text.size();
+  double v = 0;
+  auto [p, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || p != last || first == last)
+    throw expected(std::string(rule.expected).find("{}") != std::string::npos ? rule.expected : "a number, got '{}'");
+  const bool in_range = (rule.above_lo ? v > rule.lo : v >= rule.lo) && v <= rule.hi;  // false for NaN
+  if (!in_range || (rule.whole && v != std::floor(v))) throw expected(rule.expected);
+  return v;
 }
 
 json Console::execute(const std::string& line) {
@@ -268,8 +297,11 @@ json Console::execute(const std::string& line) {
       for (const auto& [n, c] : commands_) names += (names.empty() ? "" : ", ") + n;
       throw std::runtime_error("unknown command '" + words[0] + "' (commands: " + names + ")");
     }
-    std::vector<std::string> args(words.begin() + 1, words.end());
-    return it->second.handler(args, rest_after(line, 1).empty() ? "" : line.substr(line.find(words[0]) + words[0].size()));
+    const Command& command = it->second;
+    Args args{{words.begin() + 1, words.end()}, rest_after(line, 1)};
+    if (args.size() < command.arity.min || args.size() > command.arity.max)
+      throw std::runtime_error("usage: " + command.usage);
+    return command.handler(args);
   } catch (const std::exception& e) {
     return {{"ok", false}, {"error", e.what()}};
   } catch (...) {
@@ -297,15 +329,15 @@ Component* Console::scene_instance(const std::string& type) {
   if (!info) throw std::runtime_error("unknown script type '" + type + "'");
   Component* found = nullptr;
   for (const auto& r : rt_.world().roots()) {
-    walk_all(*r, [&](const Object& o) {
-      if (found) return;
+    const bool went_on = r->visit([&](Object& o) {
       for (const auto& c : o.components())
         if (c->type() == info) {
           found = c.get();
-          return;
+          return Object::Walk::stop;
         }
+      return Object::Walk::go_on;
     });
-    if (found) break;
+    if (!went_on) break;
   }
   if (!found) throw std::runtime_error("the scene has no " + type);
   return found;
@@ -340,9 +372,7 @@ Object& Console::resolve_object(const std::string& target) {
   long index = -1;
   if (auto br = name.find('['); br != std::string::npos) {
     if (name.back() != ']') throw std::runtime_error("expected Script.field[i], got '" + head + "'");
-    const double i = number(name.substr(br + 1, name.size() - br - 2), "index");
-    if (!whole_in(i, 0, 1e9)) throw std::runtime_error(head + ": expected a whole index from 0");
-    index = static_cast<long>(i);
+    index = static_cast<long>(number(name.substr(br + 1, name.size() - br - 2), head.c_str(), console_limits::index));
     name = name.substr(0, br);
   }
   const TypeInfo* info = Registry::get().find(type);

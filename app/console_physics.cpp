@@ -20,17 +20,7 @@ VehicleController& player_vehicle(Runtime& rt) {
 }
 
 Collider& vehicle_collider(Runtime& rt) {
-  Object& bus = player_vehicle(rt).object();
-  for (auto* c : bus.get_components<Collider>())
-    if (c->has_shape() && !c->is_trigger()) return *c;
-  std::function<Collider*(const Object&)> walk = [&](const Object& o) -> Collider* {
-    for (auto* c : o.get_components<Collider>())
-      if (c->has_shape() && !c->is_trigger() && c->is_live()) return c;
-    for (const auto& ch : o.children())
-      if (auto* c = walk(*ch)) return c;
-    return nullptr;
-  };
-  if (auto* c = walk(bus)) return *c;
+  if (Collider* c = player_vehicle(rt).body_collider()) return *c;
   throw std::runtime_error("the player vehicle has no collider");
 }
 
@@ -46,22 +36,10 @@ PhysicsWorld& physics(Runtime& rt) {
   return *p;
 }
 
-double parse_axis(const std::string& s, const char* what) {
-  std::size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(s, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != s.size() || !(v >= -1 && v <= 1)) throw std::runtime_error(std::string(what) + ": expected a number from -1 to 1, got '" + s + "'");
-  return v;
-}
-
 }  // namespace
 
 void add_physics_commands(Console& console, Runtime& rt) {
-  console.add_command("markers", "markers [TAG]", [&rt](const auto& a, const auto&) {
+  console.add_command("markers [TAG]", {0, 1}, [&rt](const Console::Args& a) {
     json list = json::array();
     rt.world().for_each<Collider>([&](Collider& c) {
       if (!c.is_live() || !c.is_trigger() || !c.has_shape()) return;
@@ -72,26 +50,23 @@ void add_physics_commands(Console& console, Runtime& rt) {
     json out = {{"ok", true}, {"markers", list}};
     return out;
   });
-  console.add_command("trigger", "trigger TARGET", [&rt, &console](const auto& a, const auto&) {
-    if (a.size() != 1) throw std::runtime_error("usage: trigger TARGET");
+  console.add_command("trigger TARGET", {1, 1}, [&rt, &console](const Console::Args& a) {
     Collider& marker = collider_of(console.resolve_object(a[0]));
     if (!marker.is_live()) throw std::runtime_error(marker.object().path() + ": its collider is not active");
     physics(rt).report_trigger(marker, vehicle_collider(rt));
     json out = {{"ok", true}, {"path", marker.object().path()}, {"tag", marker.object().tag()}};
     return out;
   });
-  console.add_command("collide", "collide TARGET", [&rt, &console](const auto& a, const auto&) {
-    if (a.size() != 1) throw std::runtime_error("usage: collide TARGET");
+  console.add_command("collide TARGET", {1, 1}, [&rt, &console](const Console::Args& a) {
     Collider& hit = collider_of(console.resolve_object(a[0]));
     if (!hit.is_live()) throw std::runtime_error(hit.object().path() + ": its collider is not active");
     physics(rt).report_collision(hit, vehicle_collider(rt));
     json out = {{"ok", true}, {"path", hit.object().path()}, {"tag", hit.object().tag()}};
     return out;
   });
-  console.add_command("drive", "drive THROTTLE STEER", [&rt](const auto& a, const auto&) {
-    if (a.size() != 2) throw std::runtime_error("usage: drive THROTTLE STEER");
-    float throttle = static_cast<float>(parse_axis(a[0], "THROTTLE"));
-    float steer = static_cast<float>(parse_axis(a[1], "STEER"));
+  console.add_command("drive THROTTLE STEER", {2, 2}, [&rt](const Console::Args& a) {
+    const auto throttle = static_cast<float>(Console::number(a[0], "THROTTLE", console_limits::axis));
+    const auto steer = static_cast<float>(Console::number(a[1], "STEER", console_limits::axis));
     VehicleController& v = player_vehicle(rt);
     v.set_input(throttle, steer, 0);
     json out = {{"ok", true}, {"throttle", throttle}, {"steer", steer}, {"speedKmh", v.speed_kmh()}};

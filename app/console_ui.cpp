@@ -31,15 +31,14 @@ double coordinate(const std::string& s, const char* what, float limit) {
 void add_ui_commands(Console& console, Runtime& rt) {
   // The console's own pointer: a tap never meets a press that the window's mouse holds.
   auto pointers = std::make_shared<UiPointers>();
-  console.add_command("tap", "tap X Y", [&rt, pointers](const auto& a, const auto&) {
-    if (a.size() != 2) throw std::runtime_error("usage: tap X Y (window pixels)");
+  console.add_command("tap X Y", {2, 2}, [&rt, pointers](const Console::Args& a) {
     const UiScreen screen = UiScreen::now(rt.world());
     const float x = static_cast<float>(coordinate(a[0], "X", screen.width));
     const float y = static_cast<float>(coordinate(a[1], "Y", screen.height));
     TapResult r = tap_at(rt.world(), screen, *pointers, x, y);
     return json{{"ok", true}, {"x", x}, {"y", y}, {"hit", r.hit.describe()}, {"ran", r.ran}};
   });
-  console.add_command("overlays", "overlays", [&rt](const auto&, const auto&) {
+  console.add_command("overlays", {0, 0}, [&rt](const Console::Args&) {
     const UiScreen screen = UiScreen::now(rt.world());
     json layers = json::array();
     if (screen.overlays) {

@@ -27,8 +27,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   if (options_.data_dir.empty()) options_.data_dir = default_data_dir();
   if (options_.assets_dir.empty()) options_.assets_dir = default_assets_dir();
   world_.seed(options_.seed);
-  Platform::set_window_mode(options_.window);
-  if (options_.device_ram_mb >= 0) Platform::set_device_memory_mb(options_.device_ram_mb);
+  Platform& platform = Platform::of(world_);
+  platform.set_window_mode(options_.window);
+  if (options_.device_ram_mb >= 0) platform.set_device_memory_mb(options_.device_ram_mb);
   options_.services.data_dir = options_.data_dir;
   options_.services.window = options_.window;
 }

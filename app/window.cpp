@@ -3,8 +3,11 @@
 #include "app/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <epoxy/gl.h>
 #include <malloc.h>
+#include <cerrno>
 #include <stb_image_write.h>
 
 #include "app/window_input.h"
@@ -187,8 +190,8 @@ bool GameWindow::poll() {
     }
   }
   p.drive.apply(input);
-  if (Platform::screen_sleep() != p.screen_sleep) {
-    p.screen_sleep = Platform::screen_sleep();
+  if (const bool sleep = Platform::of(rt_.world()).screen_sleep(); sleep != p.screen_sleep) {
+    p.screen_sleep = sleep;
     p.screen_sleep ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver();
   }
   return !p.closed;
@@ -296,6 +299,16 @@ Pixels GameWindow::capture(int w, int h) {
 }
 
 bool GameWindow::save_png(const std::filesystem::path& file, std::string& error) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "screenshot: cannot write " + file.string();
+    return false;
+  }
+  const bool written = write_png(fd, file.string(), error);
+  return ::close(fd) == 0 && written;
+}
+
+bool GameWindow::write_png(int out, const std::string& name, std::string& error) {
   Pixels px = capture();
   if (px.rgba.empty()) {
     error = "screenshot: the frame could not be drawn offscreen";
@@ -303,8 +316,21 @@ bool GameWindow::save_png(const std::filesystem::path& file, std::string& error)
   }
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(px.width) * static_cast<std::size_t>(px.height) * 3);
   for (std::size_t i = 0, j = 0; i < px.rgba.size(); i += 4, j += 3) std::copy_n(&px.rgba[i], 3, &rgb[j]);
-  if (!stbi_write_png(file.c_str(), px.width, px.height, 3, rgb.data(), px.width * 3)) {
-    error = "screenshot: cannot write " + file.string();
+  struct Sink {
+    int fd;
+    bool failed = false;
+  } sink{out};
+  auto write_all = [](void* context, void* data, int size) {
+    auto& s = *static_cast<Sink*>(context);
+    const auto* bytes = static_cast<const char*>(data);
+    for (int done = 0; !s.failed && done < size;) {
+      const ssize_t n = ::write(s.fd, bytes + done, static_cast<std::size_t>(size - done));
+      if (n <= 0 && errno != EINTR) s.failed = true;
+      if (n > 0) done += static_cast<int>(n);
+    }
+  };
+  if (!stbi_write_png_to_func(write_all, &sink, px.width, px.height, 3, rgb.data(), px.width * 3) || sink.failed) {
+    error = "screenshot: cannot write " + name;
     return false;
   }
   return true;

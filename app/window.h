@@ -67,8 +67,10 @@ class GameWindow {
   void present();
   // The current frame drawn offscreen (0: at the window's size).
   Pixels capture(int width = 0, int height = 0);
-  // Writes capture() as a PNG; false with `error` set when it cannot.
+  // Writes capture() as a PNG to `file`, replacing it, or to `out`, a descriptor open for
+  // writing that `name` names in errors; false with `error` set when it cannot.
   bool save_png(const std::filesystem::path& file, std::string& error);
+  bool write_png(int out, const std::string& name, std::string& error);
 
   int width() const;
   int height() const;
@@ -88,7 +90,8 @@ class GameWindow {
   std::unique_ptr<Parts> parts_;
 };
 
-// Registers `screenshot FILE` on `console`: writes the window's current frame as a PNG.
+// Registers `screenshot FILE` on `console`: writes the window's current frame as a PNG to a
+// new file (never over an existing one, never through a link).
 void add_window_commands(Console& console, GameWindow& window);
 
 }  // namespace br

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/autoplay.h"
+#include "app/new_file.h"
 #include "app/window.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -102,7 +105,7 @@ class FrameCycle {
         cpu_begin_ = cpu_seconds();
       }
     }
-    if (int fps = Platform::target_frame_rate(); fps > 0 && !until_done())
+    if (int fps = Platform::of(rt_.world()).target_frame_rate(); fps > 0 && !until_done())
       std::this_thread::sleep_until(last_end_ + std::chrono::duration<double>(1.0 / fps));
     last_end_ = Clock::now();
   }
@@ -182,12 +185,17 @@ int run_autoplay_in_window(Runtime& rt, const WindowOptions& options, int mode, 
 }
 
 void add_window_commands(Console& console, GameWindow& window) {
-  console.add_command("screenshot", "screenshot FILE", [&window](const auto&, const std::string& rest) {
-    const auto b = rest.find_first_not_of(" \t");
-    if (b == std::string::npos) throw std::runtime_error("usage: screenshot FILE");
-    const std::string file = rest.substr(b, rest.find_last_not_of(" \t\r\n") - b + 1);
+  console.add_command("screenshot FILE", {1, Console::kAnyWords}, [&window](const Console::Args& a) {
+    const std::string& file = a.rest;
     std::string error;
-    if (!window.save_png(file, error)) throw std::runtime_error(error);
+    const int fd = create_new_file(file, error);
+    if (fd < 0) throw std::runtime_error("screenshot: " + error);
+    const bool written = window.write_png(fd, file, error);
+    ::close(fd);
+    if (!written) {
+      std::filesystem::remove(file);  // ours: created above; a half-written PNG helps nobody
+      throw std::runtime_error(error);
+    }
     return json{{"ok", true}, {"file", file}, {"width", window.width()}, {"height", window.height()}};
   });
 }

@@ -4,7 +4,6 @@
 #pragma once
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,20 +67,19 @@ inline void scene_input(std::string_view bytes) {
   Log::clear();
 }
 
-// Frames a `frames` or `advance` line asks for; negative for other lines and for numbers the
-// console rejects anyway. Long runs are legitimate, so the fuzzer skips them rather than time out.
+// Frames a `frames` or `advance` line asks for, read as the console reads it; negative for
+// other lines and for numbers the console rejects anyway. Long runs are legitimate, so the
+// fuzzer skips them rather than time out.
 inline double frames_asked(const std::vector<std::string>& words) {
-  auto num = [&](std::size_t i, double fallback) {
-    if (i >= words.size()) return fallback;
-    double v = -1;
-    auto [p, ec] = std::from_chars(words[i].data(), words[i].data() + words[i].size(), v);
-    return ec == std::errc() && p == words[i].data() + words[i].size() ? v : -1;
-  };
-  if (words.size() < 2) return -1;
-  if (words[0] == "frames") return num(1, -1);
-  if (words[0] != "advance") return -1;
-  const double dt = num(2, 1.0 / 60);
-  return dt > 0 ? num(1, -1) / (dt < 1.0 / 3 ? dt : 1.0 / 3) : -1;
+  namespace lim = console_limits;
+  if (words.size() < 2 || (words[0] != "frames" && words[0] != "advance")) return -1;
+  try {
+    if (words[0] == "frames") return Console::number(words[1], "N", lim::frame_count);
+    const double dt = words.size() > 2 ? Console::number(words[2], "DT", lim::advance_step) : 1.0 / 60;
+    return Console::number(words[1], "SECONDS", lim::advance_seconds) / (dt < 1.0 / 3 ? dt : 1.0 / 3);
+  } catch (const std::runtime_error&) {
+    return -1;
+  }
 }
 
 // The console as `busroute console` runs it: a fresh game over the fixture build list, one

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (fuzzer, address and undefined-behaviour
 # instrumentation) in build-fuzz/, apart from the normal build, then runs each for SECONDS
-# on JOBS processes (default: every core). Crashes of this run land in
-# build-fuzz/crashes/TARGET/; the run fails when there is any. clang 16, as clang 14 rejects
+# on JOBS processes (default: every core), one target after the other, with inputs up to 1 MB.
+# Crashes of this run land in build-fuzz/crashes/TARGET/; the run fails when there is any.
+# Each target's last status line (executions, coverage, features, corpus) is printed. clang 16, as clang 14 rejects
 # lambdas that capture structured bindings and fails to assemble coroutines with coverage and
 # -fsanitize=function.
 # Usage: fuzz/run.sh SECONDS [JOBS]
@@ -42,11 +43,12 @@ for target in scene console; do
   mkdir -p "$corpus" "$crashes"
   # The seeds and the inputs of earlier crashes are read, never written; new inputs go to $corpus.
   "$build/${target}_fuzz" -fork="$jobs" -ignore_crashes=1 -max_total_time="$seconds" -timeout=20 \
-    -rss_limit_mb=2048 -dict="$root/fuzz/$target.dict" -artifact_prefix="$crashes/" \
+    -rss_limit_mb=2048 -max_len=1048576 -dict="$root/fuzz/$target.dict" -artifact_prefix="$crashes/" \
     "$corpus" "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target" >"$log" 2>&1 || true
-  runs=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#')
+  status=$(grep -E '^#[0-9]+.* cov: ' "$log" | tail -n 1)
   found=$(find "$crashes" -type f | wc -l)
-  echo "fuzz: $target: ${runs:-0} runs in ${seconds}s, corpus $(find "$corpus" -type f | wc -l) inputs, $found crashes (log: $log)"
+  echo "fuzz: $target: ${seconds}s x $jobs jobs, corpus $(find "$corpus" -type f | wc -l) inputs, $found crashes (log: $log)"
+  echo "  last status: ${status:-none}"
   if [ "$found" -gt 0 ]; then
     failed=1
     echo "  replay one with: $build/${target}_fuzz FILE   (console lines and replies: BUSROUTE_FUZZ_ECHO=1)"

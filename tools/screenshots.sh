@@ -17,6 +17,7 @@ console_shot() {
   rm -rf "$work/data"
   name=$1
   shift
+  rm -f "$out/$name.png"  # the console writes only new files
   { cat; echo "screenshot $out/$name.png"; echo quit; } | x "$game" console --window --data-dir "$work/data" "$@" >/dev/null
 }
 # A returning player (consent given): the start-up app-open ad, closed by its close button

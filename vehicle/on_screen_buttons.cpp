@@ -30,7 +30,7 @@ void OnScreenButtons::press(bool& button, bool down) {
 void OnScreenButtons::apply() {
   VehicleController* v = target();
   if (!v) return;
-  const float steer = MobileControls::scheme() == ControlScheme::steering_wheel
+  const float steer = MobileControls::scheme(*world()) == ControlScheme::steering_wheel
                           ? wheel_
                           : static_cast<float>(right_) - static_cast<float>(left_);
   v->set_input(gas_ ? 1.0f : 0.0f, steer, brake_ ? 1.0f : 0.0f);

@@ -1,12 +1,10 @@
 // Sound source state and registration.
 #include "engine/audio/audio_source.h"
 
+#include "engine/core/world.h"
 #include "engine/scene/registry.h"
 
 namespace br {
-namespace {
-float g_listener_volume = 1;
-}
 
 void AudioSource::play() {
   playing_ = true;
@@ -18,8 +16,11 @@ void AudioSource::on_enable() {
 }
 void AudioSource::on_disable() { playing_ = false; }
 
-float AudioListener::volume() { return g_listener_volume; }
-void AudioListener::set_volume(float v) { g_listener_volume = v; }
+AudioListener& AudioListener::of(World& world) { return world.state<AudioListener>(); }
+float AudioListener::volume_in(const World& world) {
+  const AudioListener* l = world.find_state<AudioListener>();
+  return l ? l->volume : 1.0f;
+}
 
 namespace {
 const Registration<AudioSource> reg("AudioSource", [](TypeBuilder<AudioSource>& t) {

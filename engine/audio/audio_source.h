@@ -30,10 +30,13 @@ class AudioSource : public Behaviour {
   int plays_ = 0;
 };
 
-// The listener's overall volume, one for the process.
+// The listener's overall volume, one per world.
 struct AudioListener {
-  static float volume();
-  static void set_volume(float v);
+  float volume = 1;
+
+  static AudioListener& of(World& world);
+  // 1 where the world has not set one.
+  static float volume_in(const World& world);
 };
 
 }  // namespace br

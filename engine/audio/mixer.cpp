@@ -10,7 +10,7 @@ namespace br {
 void Mixer::sync(const World& world) {
   std::vector<AudioSource*> sources;
   world.for_each<AudioSource>([&](AudioSource& s) { sources.push_back(&s); });
-  const float listener = std::clamp(AudioListener::volume(), 0.0f, 1.0f);
+  const float listener = std::clamp(AudioListener::volume_in(world), 0.0f, 1.0f);
 
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {

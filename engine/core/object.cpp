@@ -17,6 +17,8 @@ std::string Object::path() const {
   return p;
 }
 
+void Object::touch() { pose_version_ = world_ ? ++world_->pose_clock_ : pose_version_ + 1; }
+
 void Object::set_active(bool on) {
   if (active_self_ == on) return;
   active_self_ = on;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -85,6 +86,12 @@ class Object : public Tracked {
   int sibling_index() const;
   // Attaches a detached object as the last child.
   Object& add_child(std::unique_ptr<Object> child);
+  // Walks this object and its descendants depth first, each parent before its children.
+  // `fn` takes an Object& and returns nothing (visit all) or a Walk; visit() returns false
+  // when the walk was stopped. The tree must not change while it is walked.
+  enum class Walk { go_on, skip_children, stop };
+  template <class F>
+  bool visit(F&& fn);
 
   // Components
   template <class T, class... Args>
@@ -107,8 +114,7 @@ class Object : public Tracked {
 
  private:
   friend class World;
-  void touch() { pose_version_ = ++pose_clock_; }
-  static inline std::uint64_t pose_clock_ = 0;
+  void touch();
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -145,6 +151,20 @@ T* Object::get_component() const {
   for (const auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
   return nullptr;
+}
+
+template <class F>
+bool Object::visit(F&& fn) {
+  if constexpr (std::is_void_v<std::invoke_result_t<F&, Object&>>) {
+    fn(*this);
+  } else {
+    const Walk next = fn(*this);
+    if (next == Walk::stop) return false;
+    if (next == Walk::skip_children) return true;
+  }
+  for (const auto& ch : children_)
+    if (!ch->visit(fn)) return false;
+  return true;
 }
 
 template <class T>

@@ -22,14 +22,8 @@ World::~World() {
     if (w.handle) w.handle.destroy();
 }
 
-namespace {
-long g_faults = 0;
-}  // namespace
-
-long World::fault_count() { return g_faults; }
-
 void World::log_fault(const Component& c, std::string_view operation, const std::string& what) {
-  ++g_faults;
+  if (World* w = c.world()) ++w->faults_;
   Log::error(c.type_name() + " on '" + c.object().name() + "' in " + std::string(operation) + ": " + what);
 }
 
@@ -229,6 +223,10 @@ Object& World::adopt(std::unique_ptr<Object> root) {
 
 void World::on_object_attached(Object& o) {
   o.world_ = this;
+  // Stamps made while detached came from the object's own count; from here on they come
+  // from this world's clock, still growing.
+  pose_clock_ = std::max(pose_clock_, o.pose_version_) + 1;
+  o.pose_version_ = pose_clock_;
   ++object_count_;
   ++start_count_;
   for (auto& c : o.components_) register_component(*c);

@@ -88,6 +88,9 @@ class World {
   // Two worlds in one process never share it.
   template <class T>
   T& state();
+  // The value if this world has made one; readers that only look use this.
+  template <class T>
+  const T* find_state() const;
 
   void application_quit();
   void request_quit() { quit_requested_ = true; }
@@ -96,9 +99,10 @@ class World {
   // Runs `fn` as hook `operation` of `script`; a fault is logged and the call abandoned.
   template <class F>
   bool guard(Component& c, std::string_view operation, F&& fn);
+  // Counted in the component's world.
   static void log_fault(const Component& c, std::string_view operation, const std::string& what);
-  // Script faults logged since the process started.
-  static long fault_count();
+  // Script faults logged in this world.
+  long fault_count() const { return faults_; }
 
   // Scripts waiting for their start: a scene that has loaded but not yet run a frame.
   bool starts_pending() const { return !pending_starts_.empty(); }
@@ -189,6 +193,8 @@ class World {
   std::unordered_map<std::type_index, std::unique_ptr<StateSlot>> state_;
   std::size_t object_count_ = 0;
   std::uint64_t start_count_ = 0;
+  long faults_ = 0;
+  std::uint64_t pose_clock_ = 0;  // source of Object::pose_stamp values
   bool quit_requested_ = false;
   bool in_teardown_ = false;
   bool paused_ = false;
@@ -210,6 +216,12 @@ T& World::state() {
   auto& slot = state_[typeid(T)];
   if (!slot) slot = std::make_unique<StateValue<T>>();
   return static_cast<StateValue<T>&>(*slot).value;
+}
+
+template <class T>
+const T* World::find_state() const {
+  auto it = state_.find(typeid(T));
+  return it == state_.end() ? nullptr : &static_cast<const StateValue<T>&>(*it->second).value;
 }
 
 template <class T>

@@ -1,7 +1,9 @@
 // Device services. open_url spawns xdg-open with the address as its only argument.
+// Depends on the world, which holds each run's platform state.
 #include "engine/platform/platform.h"
 
 #include <spawn.h>
+#include <sys/sysinfo.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,19 +14,16 @@ extern char** environ;
 
 namespace br {
 
-Platform::State& Platform::state() {
-  static State s;
-  return s;
-}
+Platform& Platform::of(World& world) { return world.state<Platform>(); }
 
 bool Platform::open_url(const std::string& url) {
   if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
     Log::warning("open URL refused (only http and https links open): " + url);
     return false;
   }
-  state().last_url = url;
+  last_url_ = url;
   Log::info("open URL: " + url);
-  if (!state().window) return true;
+  if (!window_) return true;
   pid_t pid = 0;
   char prog[] = "xdg-open";
   std::string arg = url;
@@ -41,11 +40,11 @@ void Platform::quit(World& world) {
   world.request_quit();
 }
 
-int Platform::device_memory_mb() {
-  if (state().device_ram_override >= 0) return state().device_ram_override;
-  long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || size <= 0) return 0;
-  return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
+int Platform::device_memory_mb() const {
+  if (device_ram_override_ >= 0) return device_ram_override_;
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  return static_cast<int>(static_cast<unsigned long long>(info.totalram) * info.mem_unit / (1024 * 1024));
 }
 
 }  // namespace br

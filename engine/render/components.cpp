@@ -2,6 +2,7 @@
 #include "engine/render/components.h"
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace br {
 
@@ -15,10 +16,7 @@ Material& MeshRenderer::own_material() {
   return *material_;
 }
 
-RenderSettings& RenderSettings::current() {
-  static RenderSettings s;
-  return s;
-}
+RenderSettings& RenderSettings::of(World& world) { return world.state<RenderSettings>(); }
 
 namespace {
 const Registration<Camera> camera_reg("Camera", [](TypeBuilder<Camera>& t) {

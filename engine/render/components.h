@@ -26,8 +26,8 @@ class Light : public Behaviour {
 
 class MeshRenderer : public Behaviour {
  public:
-  // Primitive or composed shape: box, cylinder, sphere, capsule, plane, bus, building,
-  // person, tree, road.
+  // A primitive (box, cylinder, sphere, capsule, plane) or a registered shape
+  // (renderer_mesh.h).
   std::string mesh = "box";
 
   const MaterialRef& material() const { return material_; }
@@ -43,7 +43,7 @@ class MeshRenderer : public Behaviour {
   bool owned_ = false;
 };
 
-// Per-scene; a scene load resets it from the scene file.
+// Per-scene, one per world; a scene load resets it from the scene file.
 struct RenderSettings {
   MaterialRef skybox;
   Color ambient{0.45f, 0.45f, 0.5f, 1};
@@ -51,7 +51,7 @@ struct RenderSettings {
   Color fog_color{0.7f, 0.75f, 0.8f, 1};
   float fog_density = 0.004f;
 
-  static RenderSettings& current();
+  static RenderSettings& of(World& world);
 };
 
 }  // namespace br

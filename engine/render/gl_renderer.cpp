@@ -198,8 +198,8 @@ bool GlRenderer::init(std::string& error) {
   }
   glGenBuffers(1, &instance_vbo_);
   std::vector<const MeshData*> uploads;
-  for (auto name : builtin_mesh_names()) {
-    uploads.push_back(builtin_mesh(name));
+  for (auto name : mesh_names()) {
+    uploads.push_back(find_mesh(name));
     while (uploads.back()->coarse) uploads.push_back(uploads.back()->coarse);
   }
   for (const MeshData* data : uploads) {

@@ -1,12 +1,9 @@
-// Material library and material field values.
+// Material library and material field values; names resolve through the caller's context.
 #include "engine/render/material.h"
 
 namespace br {
 
-MaterialLibrary& MaterialLibrary::get() {
-  static MaterialLibrary lib;
-  return lib;
-}
+MaterialLibrary& MaterialLibrary::of(World& world) { return world.state<MaterialLibrary>(); }
 
 MaterialRef MaterialLibrary::find(const std::string& name) const {
   auto it = by_name_.find(name);
@@ -17,6 +14,10 @@ MaterialRef MaterialLibrary::add(Material m) {
   auto ref = std::make_shared<Material>(std::move(m));
   by_name_[ref->name] = ref;
   return ref;
+}
+
+void MaterialLibrary::merge(const MaterialLibrary& other) {
+  for (const auto& [name, m] : other.by_name_) by_name_[name] = m;
 }
 
 void MaterialLibrary::load(const json& materials) {
@@ -48,13 +49,13 @@ void MaterialLibrary::load(const json& materials) {
   }
 }
 
-void FieldTraits<MaterialRef>::from_json(MaterialRef& m, const json& j, const ValueContext&) {
+void FieldTraits<MaterialRef>::from_json(MaterialRef& m, const json& j, const ValueContext& ctx) {
   if (j.is_null()) {
     m = nullptr;
     return;
   }
   if (!j.is_string()) throw FieldError("expected a material name");
-  m = MaterialLibrary::get().find(j.get<std::string>());
+  m = ctx.find_material ? ctx.find_material(j.get<std::string>()) : nullptr;
   if (!m) throw FieldError("unknown material '" + j.get<std::string>() + "'");
 }
 

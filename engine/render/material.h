@@ -14,22 +14,30 @@ struct Material {
   std::string name;
   Color color{1, 1, 1, 1};
   std::string texture;      // procedural texture name for the renderer ("stripes", "checker", ...)
-  Vec3 texture_offset{};    // offset of "_MainTex", x and y used
+  Vec3 texture_offset{};    // offset of the main texture, x and y used
   Vec3 texture_scale{1, 1, 0};
   bool emissive = false;    // skyboxes and lamps ignore lighting
 };
 
 using MaterialRef = std::shared_ptr<Material>;
 
-// Process-wide library of named materials, filled from the content's material files.
+// Named materials. Each world has one (`of`), filled from the scenes it loads; a scene's
+// own materials are read into a library of their own first and merged once the scene is
+// sound, so a rejected scene leaves nothing behind.
 class MaterialLibrary {
  public:
-  static MaterialLibrary& get();
+  static MaterialLibrary& of(World& world);
   MaterialRef find(const std::string& name) const;
   MaterialRef add(Material m);
   // Reads {"name": {"color": [...], "texture": "...", ...}, ...}; throws FieldError.
   void load(const json& materials);
+  // Takes every material of `other`, replacing those of the same name.
+  void merge(const MaterialLibrary& other);
   std::size_t size() const { return by_name_.size(); }
+  // Looks names up here, for a ValueContext; the library must outlive it.
+  ValueContext::FindMaterial finder() const {
+    return [this](const std::string& name) { return find(name); };
+  }
 
  private:
   std::map<std::string, MaterialRef> by_name_;

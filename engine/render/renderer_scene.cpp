@@ -68,7 +68,7 @@ struct Frustum {
 
 std::string names_of_meshes() {
   std::string s;
-  for (auto n : builtin_mesh_names()) s += std::string(n) + ", ";
+  for (auto n : mesh_names()) s += std::string(n) + ", ";
   return s + std::string(kParticlesMesh);
 }
 
@@ -78,7 +78,8 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
   Gathered g;
   for (const auto& r : world.roots()) gather(*r, g);
 
-  const RenderSettings& rs = RenderSettings::current();
+  const RenderSettings* set = world.find_state<RenderSettings>();
+  const RenderSettings rs = set ? *set : RenderSettings{};
   SceneView v;
   v.ambient = rs.ambient;
   v.sky = rs.skybox ? rs.skybox->color : kDefaultSky;
@@ -123,7 +124,7 @@ SceneView collect_scene(const World& world, float aspect, std::set<std::string>&
       v.particles.push_back(item);
       continue;
     }
-    item.mesh = builtin_mesh(r->mesh);
+    item.mesh = find_mesh(r->mesh);
     if (!item.mesh) {
       warn_once(warned, o.path() + "|" + r->mesh,
                 "MeshRenderer on " + o.path() + ": unknown mesh '" + r->mesh + "' (expected " + names_of_meshes() +

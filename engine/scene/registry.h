@@ -3,7 +3,10 @@
 // objects all go through it. Values travel as JSON: references as ids (scene files) or
 // object paths (console).
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -29,10 +32,15 @@ class FieldError : public std::runtime_error {
 enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Quat, ObjectRef, ComponentRef, Asset, Call, List };
 const char* kind_name(FieldKind k);
 
+struct Material;
+
 // How references are read and written by the current caller.
 struct ValueContext {
   // Id (scene file) or path (console) to object; nullptr when unknown.
   std::function<Object*(const std::string&)> resolve;
+  // Material by name; nullptr when unknown.
+  using FindMaterial = std::function<std::shared_ptr<Material>(const std::string&)>;
+  FindMaterial find_material;
   // Copies of objects remap references that point inside the copied tree.
   const std::unordered_map<const Object*, Object*>* remap = nullptr;
 };
@@ -53,20 +61,32 @@ struct FieldTraits<bool> {
   static void copy(bool& d, const bool& s, const ValueContext&) { d = s; }
 };
 
+// Whole numbers: a value that is not whole, or that the field's type cannot hold, is an
+// error, never a wrapped or undefined conversion.
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr FieldKind kind = FieldKind::Int;
   static json to_json(const T& v) { return v; }
   static void from_json(T& v, const json& j, const ValueContext&) {
-    if (j.is_number_integer()) {
-      v = j.get<T>();
-      return;
+    using Limits = std::numeric_limits<T>;
+    bool fits = false;
+    if (j.is_number_unsigned())
+      fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+    else if (j.is_number_integer())
+      fits = j.get<std::int64_t>() >= static_cast<std::int64_t>(Limits::min()) &&
+             (j.get<std::int64_t>() < 0 || static_cast<std::uint64_t>(j.get<std::int64_t>()) <= static_cast<std::uint64_t>(Limits::max()));
+    else if (j.is_number_float()) {
+      const double d = j.get<double>();
+      if (!std::isfinite(d) || std::trunc(d) != d) throw FieldError("expected a whole number");
+      // max() + 1 is a power of two, so the bound is exact as a double.
+      fits = d >= static_cast<double>(Limits::min()) && d < static_cast<double>(Limits::max()) + 1.0;
+    } else {
+      throw FieldError("expected a whole number");
     }
-    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-      v = static_cast<T>(j.get<double>());
-      return;
-    }
-    throw FieldError("expected a whole number");
+    if (!fits)
+      throw FieldError("expected a whole number from " + std::to_string(Limits::min()) + " to " +
+                       std::to_string(Limits::max()) + ", not " + j.dump());
+    v = j.is_number_float() ? static_cast<T>(j.get<double>()) : j.get<T>();
   }
   static void copy(T& d, const T& s, const ValueContext&) { d = s; }
 };
@@ -368,7 +388,11 @@ class TypeBuilder {
   }
   TypeBuilder& op(std::string name, void (T::*fn)(int)) {
     info_.ops.push_back({std::move(name), ArgKind::Int,
-                         [fn](Component& c, const json& a) { (static_cast<T&>(c).*fn)(a.get<int>()); }});
+                         [fn](Component& c, const json& a) {
+                           int v = 0;
+                           FieldTraits<int>::from_json(v, a, ValueContext{});  // range-checked, never wrapped
+                           (static_cast<T&>(c).*fn)(v);
+                         }});
     return *this;
   }
   TypeBuilder& op(std::string name, void (T::*fn)(bool)) {

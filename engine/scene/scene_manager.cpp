@@ -72,24 +72,13 @@ void SceneManager::load_now(int build_index) {
 
 void SceneManager::replace_scene(int index) {
   const Entry& e = scenes_[static_cast<std::size_t>(index)];
-  SceneContent content = load_scene_file(e.file);
+  MaterialLibrary& materials = MaterialLibrary::of(world_);
+  SceneContent content = load_scene_file(e.file, materials);
+  // Nothing of the new scene touches the world before here: it built whole.
   world_.clear_scene_objects();
   prefabs_ = std::move(content.prefabs);
-  RenderSettings& rs = RenderSettings::current();
-  rs = RenderSettings{};
-  if (!content.render_settings.is_null()) {
-    const json& j = content.render_settings;
-    ValueContext none;
-    try {
-      if (j.contains("skybox")) FieldTraits<MaterialRef>::from_json(rs.skybox, j["skybox"], none);
-      if (j.contains("ambient")) FieldTraits<Color>::from_json(rs.ambient, j["ambient"], none);
-      if (j.contains("fog")) FieldTraits<bool>::from_json(rs.fog, j["fog"], none);
-      if (j.contains("fogColor")) FieldTraits<Color>::from_json(rs.fog_color, j["fogColor"], none);
-      if (j.contains("fogDensity")) FieldTraits<float>::from_json(rs.fog_density, j["fogDensity"], none);
-    } catch (const FieldError& err) {
-      Log::error(e.file.string() + ": renderSettings: " + err.what());
-    }
-  }
+  materials.merge(content.materials);
+  RenderSettings::of(world_) = std::move(content.render_settings);
   active_name_ = e.name;
   active_index_ = index;
   Log::info("scene loaded: " + e.name + " (build index " + std::to_string(index) + ")");
@@ -97,7 +86,7 @@ void SceneManager::replace_scene(int index) {
 }
 
 void SceneManager::validate_all() const {
-  for (const auto& e : scenes_) load_scene_file(e.file);
+  for (const auto& e : scenes_) load_scene_file(e.file, MaterialLibrary::of(world_));
 }
 
 Object& SceneManager::instantiate(const Object& source, Vec3 position, Quat rotation, Object* parent) {

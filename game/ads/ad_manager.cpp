@@ -152,7 +152,7 @@ void AdManager::start() {
   start_sequence("StartSecond", close_startup_window());
 
   min_ram *= 1024;
-  device_ram = static_cast<float>(Platform::device_memory_mb());
+  device_ram = static_cast<float>(Platform::of(*world()).device_memory_mb());
   if (stop_on_low_end_devices && device_ram < static_cast<float>(min_ram)) {
     low_ram = true;
     return;

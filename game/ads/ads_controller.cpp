@@ -86,10 +86,10 @@ void AdsController::on_awake() {
 void AdsController::start() {
   set_active(countdown.canvas, false);
   set_active(countdown.timer_panel, false);
-  Platform::set_screen_sleep(false);
+  Platform::of(*world()).set_screen_sleep(false);
 }
 
-void AdsController::on_application_quit() { Platform::set_screen_sleep(true); }
+void AdsController::on_application_quit() { Platform::of(*world()).set_screen_sleep(true); }
 
 // ---- shortcuts -----------------------------------------------------------------------------
 

@@ -28,7 +28,7 @@ void MainMenu::on_awake() {
 }
 
 void MainMenu::start() {
-  Platform::set_target_frame_rate(0);
+  Platform::of(*world()).set_target_frame_rate(0);
   Music->play();
   world()->time().scale = 1;
   Selection::carNumber = 1;
@@ -43,7 +43,7 @@ void MainMenu::start() {
 
 void MainMenu::update() {
   Music->volume = musicVolume;
-  AudioListener::set_volume(AudioVolume);
+  AudioListener::of(*world()).volume = AudioVolume;
 
   Object& pose = *at(Poses, Selection::carNumber - 1);
   Vec3 p = myCam->position();
@@ -107,20 +107,20 @@ void MainMenu::MainMenuSelection(std::string command) {
          m.exitPanel->set_active(true);
          if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
-      {"rateus", [](MainMenu& m) { Platform::open_url(m.rateUsLink); }},
-      {"more", [](MainMenu& m) { Platform::open_url(m.developerPageLink); }},
-      {"policy", [](MainMenu& m) { Platform::open_url(m.privacyPolicyLink); }},
+      {"rateus", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.rateUsLink); }},
+      {"more", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.developerPageLink); }},
+      {"policy", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.privacyPolicyLink); }},
       {"Steering",
        [](MainMenu& m) {
          settings(m).set_int(keys::control, 1);
          Log::info("Steering");
-         MobileControls::set_scheme(ControlScheme::steering_wheel);
+         MobileControls::set_scheme(*m.world(), ControlScheme::steering_wheel);
        }},
       {"Arrows",
        [](MainMenu& m) {
          settings(m).set_int(keys::control, 0);
          Log::info("Arrows");
-         MobileControls::set_scheme(ControlScheme::touch_buttons);
+         MobileControls::set_scheme(*m.world(), ControlScheme::touch_buttons);
        }},
   }};
   for (const auto& c : commands)
@@ -162,7 +162,7 @@ Sequence MainMenu::Msg() {
   SettingChangedMsg->set_active(false);
 }
 
-void MainMenu::open_promo(int index) { Platform::open_url(at(promoLinks, index)); }
+void MainMenu::open_promo(int index) { Platform::of(*world()).open_url(at(promoLinks, index)); }
 
 // ---- registration --------------------------------------------------------------------------
 

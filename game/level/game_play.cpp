@@ -42,11 +42,11 @@ bool fill_bar_level() { return Selection::mode == 3 && Selection::levelNo == 9; 
 // Runs after every object of the scene has woken, so TruckLoad is published.
 void GamePlay::start() {
   Speed->text = "200";
-  Platform::set_target_frame_rate(0);
+  Platform::of(*world()).set_target_frame_rate(0);
   Instance = this;
   world()->time().scale = 1;
   settings(*this).set_int(keys::control, 1);
-  MobileControls::set_scheme(ControlScheme::steering_wheel);
+  MobileControls::set_scheme(*world(), ControlScheme::steering_wheel);
   SteeringBG->set_active(true);
   DoorBtnPressCounter = 0;
   if (Selection::carNumber == 2 || Selection::carNumber == 4) TruckLoad::Instance->Cam->set_distance(kLongBodyCameraDistance);
@@ -69,7 +69,7 @@ Sequence GamePlay::Delay() {
 
 void GamePlay::update() {
   Music->volume = musicVolume;
-  AudioListener::set_volume(SfxVolume);
+  AudioListener::of(*world()).volume = SfxVolume;
 }
 
 void GamePlay::MusicON() { Music->object().set_active(true); }
@@ -174,13 +174,13 @@ void GamePlay::LevelComplete() {
 void GamePlay::Steering() {
   Log::info("Switch Control");
   settings(*this).set_int(keys::control, 1);
-  MobileControls::set_scheme(ControlScheme::steering_wheel);
+  MobileControls::set_scheme(*world(), ControlScheme::steering_wheel);
   SteeringBG->set_active(true);
 }
 
 void GamePlay::Buttons_Arrow() {
   settings(*this).set_int(keys::control, 0);
-  MobileControls::set_scheme(ControlScheme::touch_buttons);
+  MobileControls::set_scheme(*world(), ControlScheme::touch_buttons);
   SteeringBG->set_active(false);
 }
 

@@ -51,7 +51,7 @@ void LightSet::Skybox_Fun() {
   require_component<Light>(object()).set_enabled(false);
   if (Selection::mode == 1)
     for (int k = 0; k < kRoadsRepaintedAtNight; ++k) at(Roads, k)->set_material(at(RoadNight_mat, 0));
-  RenderSettings::current().skybox = mat1;
+  RenderSettings::of(*world()).skybox = mat1;
   if (Selection::mode == 2 && Selection::levelNo == 7) rain->set_active(false);
 }
 
@@ -61,7 +61,7 @@ void LightSet::rain_on() {
   RainSound->play();
 }
 
-void LightSet::lighting_T() { RenderSettings::current().ambient = Color{0, 0, 0, 1}; }
+void LightSet::lighting_T() { RenderSettings::of(*world()).ambient = Color{0, 0, 0, 1}; }
 
 void LightSet::Lightning() { start_sequence("lightning", lightning()); }
 

@@ -23,7 +23,7 @@ class Gating : public AdsScenario, public ::testing::WithParamInterface<GatingCa
 
 TEST_P(Gating, ComparesDeviceMegabytesWithTheThreshold) {
   const auto& c = GetParam();
-  Platform::set_device_memory_mb(c.device_mb);
+  Platform::of(h.world).set_device_memory_mb(c.device_mb);
   component("AdmobManager")["StopShowingAdsOnLowEndDevices"] = c.stop_on_low_end;
   boot();
   h.frames(1);

@@ -50,7 +50,7 @@ inline json& fixture_component(json& doc, const std::string& type) {
 class AdsScenario : public ::testing::Test {
  protected:
   AdsScenario() {
-    Platform::set_device_memory_mb(4096);
+    Platform::of(h.world).set_device_memory_mb(4096);
     config.data_dir = h.dir();
     config.clock_start = sdk::parse_local_time("2024-05-01 10:00:00");
     config.ads.auto_close_seconds = 0;  // shown ads stay until a test closes them
@@ -59,7 +59,6 @@ class AdsScenario : public ::testing::Test {
   }
   ~AdsScenario() override {
     services.reset();
-    Platform::set_device_memory_mb(-1);
   }
 
   json& component(const std::string& type) { return fixture_component(boot_doc, type); }

@@ -171,7 +171,7 @@ TEST_F(AppOpen, ShowFailureRestoresBannersAndReloads) {
 }
 
 TEST_F(AppOpen, GatedLoadLogsItsFirstLineThenLowRam) {
-  Platform::set_device_memory_mb(1000);
+  Platform::of(h.world).set_device_memory_mb(1000);
   component("AdmobManager")["StopShowingAdsOnLowEndDevices"] = true;
   boot();
   h.frames(1);

@@ -245,7 +245,7 @@ TEST_F(FullScreen, RewardedInterstitialWithoutFailureActionOnlyRequestsALoad) {
 }
 
 TEST_F(FullScreen, GatedRewardedRequestCallsTheFailureAndManagerCallsNone) {
-  Platform::set_device_memory_mb(512);
+  Platform::of(h.world).set_device_memory_mb(512);
   component("AdmobManager")["StopShowingAdsOnLowEndDevices"] = true;
   boot();
   h.frames(1);

@@ -26,10 +26,10 @@ TEST_F(BootServices, BootSceneHandsOverToTheMenuAndItsServicesSurvive) {
   EXPECT_TRUE(AlertMessage::instance(&h.world));
   EXPECT_TRUE(h.world.find_path("/AdsServices/LoadingCanvas"));
   EXPECT_FALSE(h.world.find_path("/Boot")) << "the boot scene's own objects are gone";
-  EXPECT_FALSE(Platform::screen_sleep()) << "the facade keeps the screen awake";
+  EXPECT_FALSE(Platform::of(h.world).screen_sleep()) << "the facade keeps the screen awake";
   EXPECT_FALSE(h.at("/AdsServices/LoadingCanvas").active_self());
   h.world.application_quit();
-  EXPECT_TRUE(Platform::screen_sleep());
+  EXPECT_TRUE(Platform::of(h.world).screen_sleep());
 }
 
 TEST_F(BootServices, SecondCopiesOfTheServicesStayInert) {

@@ -149,12 +149,29 @@ TEST_F(ConsoleTest, BadInputGetsAClearErrorAndNeverThrows) {
       {"setpref coins lots", "expected a 32-bit whole number"},
       {"setpref coins 99999999999", "expected a 32-bit whole number"},
       {"key space", "usage: key escape"},
+      {"frames 1 0.1 9", "usage: frames N [DT]"},
+      {"get /Hub /Hub", "usage: get TARGET"},
+      {"prefs all", "usage: prefs"},
+      {"setpref coins", "usage: setpref KEY VALUE"},
+      {"setpref coins 1.5", "setpref VALUE: expected a 32-bit whole number, got '1.5'"},
   };
   for (const auto& c : cases) {
     json r = run(c.line);
     EXPECT_FALSE(r["ok"]) << c.line;
     EXPECT_NE(r.value("error", "").find(c.error), std::string::npos) << c.line << " -> " << r.dump();
   }
+}
+
+TEST_F(ConsoleTest, SetRefusesNumbersAWholeNumberFieldCannotHold) {
+  ASSERT_EQ(run("set ConsoleProbe.calls 5")["value"], 5);
+  for (const char* value : {"1e18", "1e300", "99999999999", "3e9", "-3e9", "2.5", "2147483648"}) {
+    json r = run(std::string("set ConsoleProbe.calls ") + value);
+    EXPECT_FALSE(r["ok"]) << value << " -> " << r.dump();
+    EXPECT_NE(r.value("error", "").find("ConsoleProbe.calls: expected a whole number"), std::string::npos)
+        << value << " -> " << r.dump();
+  }
+  EXPECT_EQ(run("field ConsoleProbe.calls")["value"], 5) << "the field keeps its value";
+  EXPECT_EQ(run("set ConsoleProbe.calls 2147483647")["value"], 2147483647);
 }
 
 TEST_F(ConsoleTest, BackKeyLastsOneFrame) {

@@ -132,7 +132,7 @@ class Scenes : public ::testing::Test {
 TEST_F(Scenes, LoadHappensAtTheEndOfTheFrameAndKeepsPersistentObjects) {
   scenes.load_now(0);
   EXPECT_EQ(scenes.active_name(), "Basic");
-  EXPECT_FLOAT_EQ(RenderSettings::current().ambient.g, 0.2f);
+  EXPECT_FLOAT_EQ(RenderSettings::of(world).ambient.g, 0.2f);
   Object& keep = world.create("Services");
   world.keep_across_loads(keep);
   scenes.load("Other");

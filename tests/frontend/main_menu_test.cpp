@@ -24,13 +24,13 @@ TEST_F(Menu, StartResetsTheSelectionAndShowsVehicleOne) {
   Selection::levelNo = 7;
   Selection::mode = 2;
   Selection::i = 5;
-  Platform::set_target_frame_rate(60);
+  Platform::of(h.world).set_target_frame_rate(60);
   open();
   EXPECT_EQ(Selection::carNumber, 1);
   EXPECT_EQ(Selection::levelNo, 1);
   EXPECT_EQ(Selection::mode, 2) << "the mode survives a menu load";
   EXPECT_EQ(Selection::i, 0);
-  EXPECT_EQ(Platform::target_frame_rate(), 0);
+  EXPECT_EQ(Platform::of(h.world).target_frame_rate(), 0);
   EXPECT_EQ(h.world.time().scale, 1);
   EXPECT_TRUE(menu().Music->is_playing());
   EXPECT_EQ(taps(), 1) << "the showroom refresh taps once";
@@ -212,7 +212,7 @@ TEST_F(Menu, LinksOpenTheirAuthoredAddresses) {
   for (const auto& c : cases) {
     int t = taps();
     call(c.operation, c.command ? json(c.command) : json(nullptr));
-    EXPECT_EQ(Platform::last_opened_url(), c.url) << c.operation;
+    EXPECT_EQ(Platform::of(h.world).last_opened_url(), c.url) << c.operation;
     EXPECT_EQ(taps(), t + c.taps) << c.operation;
   }
   EXPECT_EQ(Log::error_count(), 0);
@@ -235,14 +235,14 @@ TEST_F(Menu, SteeringSchemeCommandsStoreAndLogEachTime) {
                         {"Arrows", 0, ControlScheme::steering_wheel, ControlScheme::touch_buttons}};
   open();
   for (const auto& c : cases) {
-    MobileControls::set_scheme(c.before);
+    MobileControls::set_scheme(h.world, c.before);
     Log::clear();
     int t = taps();
     call("MainMenuSelection", c.command);
     call("MainMenuSelection", c.command);
     EXPECT_EQ(taps(), t + 2);
     EXPECT_EQ(h.store().get_int("control", -1), c.control) << c.command;
-    EXPECT_EQ(MobileControls::scheme(), c.scheme) << c.command;
+    EXPECT_EQ(MobileControls::scheme(h.world), c.scheme) << c.command;
     const auto& lines = Log::history();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == c.command; }), 2)
         << c.command << " logs once per press, no toggle";
@@ -268,7 +268,7 @@ TEST_F(Menu, VolumeOperationsTakeEffectOnTheNextFrameWithoutTapOrStore) {
     EXPECT_FLOAT_EQ(menu().Music->volume, 1) << c.operation << ": not before the next frame";
     h.frames(1);
     EXPECT_FLOAT_EQ(menu().Music->volume, c.music) << c.operation;
-    EXPECT_FLOAT_EQ(AudioListener::volume(), c.listener) << c.operation;
+    EXPECT_FLOAT_EQ(AudioListener::of(h.world).volume, c.listener) << c.operation;
     EXPECT_EQ(taps(), t) << c.operation;
     EXPECT_TRUE(h.store().all().empty()) << c.operation;
   }
@@ -279,10 +279,10 @@ TEST_F(Menu, ResetSettingRestoresBothVolumesAndPutsTheMarksOnTheOnChoices) {
   call("SoundOFF");
   call("MusicOFF");
   h.frames(1);
-  ASSERT_FLOAT_EQ(AudioListener::volume(), 0);
+  ASSERT_FLOAT_EQ(AudioListener::of(h.world).volume, 0);
   call("Reset_Setting");
   h.frames(1);
-  EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
+  EXPECT_FLOAT_EQ(AudioListener::of(h.world).volume, 1);
   EXPECT_FLOAT_EQ(menu().Music->volume, 1);
   for (Panel pair : {&MainMenu::Sound_Buttons, &MainMenu::Music_Buttons}) {
     EXPECT_FALSE((menu().*pair)->child(0).child(0).active_self());

@@ -37,10 +37,10 @@ TEST_F(GamePlayTest, StartUpResetsTheLevelAndAlwaysSelectsTheSteeringWheel) {
   h.frames(1);
 
   EXPECT_EQ(game().Speed->text, "200");
-  EXPECT_EQ(Platform::target_frame_rate(), 0);
+  EXPECT_EQ(Platform::of(h.world).target_frame_rate(), 0);
   EXPECT_EQ(time_scale(), 1.0f);
   EXPECT_EQ(h.store().get_int("control"), 1);
-  EXPECT_EQ(MobileControls::scheme(), ControlScheme::steering_wheel);
+  EXPECT_EQ(MobileControls::scheme(h.world), ControlScheme::steering_wheel);
   EXPECT_TRUE(game().SteeringBG->active_self());
   EXPECT_EQ(GamePlay::DoorBtnPressCounter, 0);
   EXPECT_EQ(Log::error_count(), 0);
@@ -99,7 +99,7 @@ TEST_F(GamePlayTest, VolumeControlsChangeTheFieldsThatEveryFrameApplies) {
     play(c.op, c.arg);
     h.frames(1);
     EXPECT_FLOAT_EQ(game().Music->volume, c.music);
-    EXPECT_FLOAT_EQ(AudioListener::volume(), c.sfx);
+    EXPECT_FLOAT_EQ(AudioListener::of(h.world).volume, c.sfx);
   }
 }
 
@@ -287,14 +287,14 @@ TEST_F(GamePlayTest, SteeringAndArrowsSetTheSchemeTheStoreAndTheWheelBackground)
   open();
   play("Buttons_Arrow");
   EXPECT_EQ(h.store().get_int("control"), 0);
-  EXPECT_EQ(MobileControls::scheme(), ControlScheme::touch_buttons);
+  EXPECT_EQ(MobileControls::scheme(h.world), ControlScheme::touch_buttons);
   EXPECT_FALSE(game().SteeringBG->active_self());
 
   Log::clear();
   play("Steering");
   EXPECT_TRUE(Log::contains("Switch Control"));
   EXPECT_EQ(h.store().get_int("control"), 1);
-  EXPECT_EQ(MobileControls::scheme(), ControlScheme::steering_wheel);
+  EXPECT_EQ(MobileControls::scheme(h.world), ControlScheme::steering_wheel);
   EXPECT_TRUE(game().SteeringBG->active_self());
 }
 
@@ -313,7 +313,7 @@ TEST_F(GamePlayTest, ChangeControlTogglesOnTheStoredSchemeAndIgnoresOtherValues)
     h.store().set_int("control", c.stored);
     play("ChangeControl");
     EXPECT_EQ(h.store().get_int("control"), c.after);
-    EXPECT_EQ(MobileControls::scheme(), c.scheme);
+    EXPECT_EQ(MobileControls::scheme(h.world), c.scheme);
     EXPECT_EQ(game().SteeringBG->active_self(), c.wheel_bg);
   }
 }

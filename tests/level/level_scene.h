@@ -28,9 +28,6 @@ class LevelScene : public ::testing::Test {
   void SetUp() override {
     select(1, 1, 1);
     GamePlay::DoorBtnPressCounter = 0;
-    MobileControls::set_scheme(ControlScheme::touch_buttons);
-    AudioListener::set_volume(1);
-    Platform::set_target_frame_rate(-1);
   }
 
   static void select(int mode, int level, int car) {

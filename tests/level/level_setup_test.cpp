@@ -140,7 +140,7 @@ TEST_F(Lighting, NightAndRainFollowTheLevelTable) {
     EXPECT_EQ(h.at("/Head_LightOnButton").active_self(), c.night);
     EXPECT_EQ(h.at("/Head_LightOffButton").active_self(), !c.night);
     EXPECT_EQ(h.at("/Sun").get_component<Light>()->enabled(), !c.night);
-    EXPECT_EQ(RenderSettings::current().skybox->name, c.night ? "night_sky" : "day_sky");
+    EXPECT_EQ(RenderSettings::of(h.world).skybox->name, c.night ? "night_sky" : "day_sky");
     for (int k = 0; k < 14; ++k) EXPECT_EQ(road_repainted(k), c.roads) << "road " << k;
 
     EXPECT_EQ(h.at("/Rain").active_self(), c.rain);
@@ -155,7 +155,7 @@ TEST_F(Lighting, ModeTwoLevelSevenIsANightWithoutRainEvenWhereTheSceneShowsIt) {
   wake("lighting.json");
   h.at("/Rain").set_active(true);
   h.frames(1);
-  EXPECT_EQ(RenderSettings::current().skybox->name, "night_sky");
+  EXPECT_EQ(RenderSettings::of(h.world).skybox->name, "night_sky");
   EXPECT_TRUE(h.at("/HeadLightLeft").active_self());
   EXPECT_FALSE(h.at("/Rain").active_self());
   EXPECT_TRUE(h.at("/BgSound").active_self());
@@ -174,7 +174,7 @@ TEST_F(Lighting, ModeTwoLeavesOutTheFirstThreeTrafficObjects) {
 TEST_F(Lighting, BlackoutTurnsTheAmbientLightBlack) {
   open("lighting.json");
   call(lights(), "lighting_T");
-  EXPECT_EQ(RenderSettings::current().ambient, (Color{0, 0, 0, 1}));
+  EXPECT_EQ(RenderSettings::of(h.world).ambient, (Color{0, 0, 0, 1}));
 }
 
 TEST_F(Lighting, LightningFlashesTwiceAfterARandomPauseAndStartsOver) {

@@ -57,9 +57,6 @@ class RouteScene : public ::testing::Test {
 
   void SetUp() override {
     select(1, 1);
-    MobileControls::set_scheme(ControlScheme::touch_buttons);
-    AudioListener::set_volume(1);
-    Platform::set_target_frame_rate(-1);
     fresh_fixture();
   }
   void TearDown() override { h.world.clear_scene_objects(); }

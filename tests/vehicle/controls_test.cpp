@@ -12,11 +12,7 @@ namespace {
 
 class Controls : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Log::set_echo(false);
-    MobileControls::set_scheme(ControlScheme::touch_buttons);
-  }
-  void TearDown() override { MobileControls::set_scheme(ControlScheme::touch_buttons); }
+  void SetUp() override { Log::set_echo(false); }
   BusWorld bus;
   Object& canvas = bus.world.create("Canvas");
   OnScreenButtons& buttons = canvas.add_component<OnScreenButtons>();
@@ -41,7 +37,7 @@ TEST_F(Controls, PedalsAndArrowsDriveTheFirstVehicleInTheScene) {
 }
 
 TEST_F(Controls, TheSteeringWheelSchemeSteersByTheWheelNotTheArrows) {
-  MobileControls::set_scheme(ControlScheme::steering_wheel);
+  MobileControls::set_scheme(bus.world, ControlScheme::steering_wheel);
   buttons.right_press();
   EXPECT_EQ(bus.vehicle.steer(), 0);
   buttons.set_wheel(-0.4f);

@@ -77,9 +77,7 @@ class MixerTest : public ::testing::Test {
                    {{"name", "Odd"}, {"components", {{{"type", "AudioSource"}, {"clip", "kazoo"}}}}}}}});
     tap = h.at("/Tap").get_component<AudioSource>();
     rain = h.at("/Rain").get_component<AudioSource>();
-    AudioListener::set_volume(1);
   }
-  void TearDown() override { AudioListener::set_volume(1); }
 
   Harness h;
   ClipLibrary clips{br::testing::source_dir() / "assets/audio"};
@@ -139,7 +137,7 @@ TEST_F(MixerTest, SourceAndListenerVolumesScaleTheSound) {
   mixer.sync(h.world);
   float half = peak(mixer, 0.5);
   EXPECT_NEAR(half / full, 0.5f, 0.15f);
-  AudioListener::set_volume(0);
+  AudioListener::of(h.world).volume = 0;
   mixer.sync(h.world);
   EXPECT_EQ(peak(mixer, 0.1), 0);
 }

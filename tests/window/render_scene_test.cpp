@@ -28,9 +28,9 @@ void expect_closed_and_wound_outward(const MeshData* m) {
 }
 
 TEST(RendererMesh, EveryNamedMeshAndItsCoarseBuildsAreClosedAndWoundOutward) {
-  for (auto name : builtin_mesh_names()) {
+  for (auto name : mesh_names()) {
     SCOPED_TRACE(std::string(name));
-    const MeshData* m = builtin_mesh(name);
+    const MeshData* m = find_mesh(name);
     expect_closed_and_wound_outward(m);
     const Vec3 size = m->bounds_max - m->bounds_min;
     for (const MeshData* finer = m; finer && finer->coarse; finer = finer->coarse) {
@@ -44,10 +44,10 @@ TEST(RendererMesh, EveryNamedMeshAndItsCoarseBuildsAreClosedAndWoundOutward) {
       EXPECT_NEAR(coarse.z, size.z, 0.15f * size.z);
     }
   }
-  ASSERT_NE(builtin_mesh("tree")->coarse, nullptr);
-  EXPECT_NE(builtin_mesh("tree")->coarse->coarse, nullptr);
-  EXPECT_EQ(builtin_mesh("box")->coarse, nullptr) << "nothing round, nothing to save";
-  EXPECT_EQ(builtin_mesh("teapot"), nullptr);
+  ASSERT_NE(find_mesh("tree")->coarse, nullptr);
+  EXPECT_NE(find_mesh("tree")->coarse->coarse, nullptr);
+  EXPECT_EQ(find_mesh("box")->coarse, nullptr) << "nothing round, nothing to save";
+  EXPECT_EQ(find_mesh("teapot"), nullptr);
 }
 
 TEST(RendererMesh, SizesFollowTheUsualPrimitivesAndShapesStandOnTheirOrigin) {
@@ -63,7 +63,7 @@ TEST(RendererMesh, SizesFollowTheUsualPrimitivesAndShapesStandOnTheirOrigin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const MeshData* m = builtin_mesh(c.name);
+    const MeshData* m = find_mesh(c.name);
     Vec3 size = m->bounds_max - m->bounds_min;
     EXPECT_NEAR(size.x, c.size.x, 0.15f);
     EXPECT_NEAR(size.y, c.size.y, 0.15f);
@@ -170,7 +170,7 @@ TEST(RendererScene, ThickFogHidesWhatLiesWhollyInItAndSmallThingsDrawCoarse) {
                                          {"components", {{{"type", "MeshRenderer"}, {"mesh", "tree"}}}}});
     ASSERT_EQ(v.opaque.size(), c.drawn ? 1u : 0u);
     if (c.drawn) {
-      const MeshData* expected = builtin_mesh("tree");
+      const MeshData* expected = find_mesh("tree");
       for (int k = 0; k < c.coarser; ++k) expected = expected->coarse;
       EXPECT_EQ(v.opaque[0].mesh, expected);
     }
@@ -190,9 +190,9 @@ TEST(RendererScene, OpaqueThingsGoNearestFirstAndTheGroundLast) {
   ASSERT_EQ(v.opaque.size(), 3u);
   // The ground's middle is right under the camera, yet what stands on it must come first
   // for its hidden part to fail the depth test.
-  EXPECT_EQ(v.opaque[0].mesh, builtin_mesh("road"));
-  EXPECT_EQ(v.opaque[1].mesh, builtin_mesh("building"));
-  EXPECT_EQ(v.opaque[2].mesh, builtin_mesh("plane"));
+  EXPECT_EQ(v.opaque[0].mesh, find_mesh("road"));
+  EXPECT_EQ(v.opaque[1].mesh, find_mesh("building"));
+  EXPECT_EQ(v.opaque[2].mesh, find_mesh("plane"));
 }
 
 TEST(RendererScene, OnlyThingsLargeNextToTheFogsReachTakeItPerFragment) {

@@ -143,7 +143,7 @@ TEST_F(WindowControls, APanelOverAButtonTakesEveryKindOfTap) {
   EXPECT_EQ(console.execute("tap 640 10")["ok"], false);
   EXPECT_EQ(console.execute("tap -1 10")["ok"], false);
   EXPECT_EQ(console.execute("tap x 10")["ok"], false);
-  EXPECT_EQ(World::fault_count(), 0);
+  EXPECT_EQ(rt_->world().fault_count(), 0);
 }
 
 }  // namespace

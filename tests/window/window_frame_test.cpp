@@ -109,7 +109,7 @@ TEST_F(WindowFrame, DrawsTheSceneThroughTheLiveCameraAndTheUiOverIt) {
 
 TEST_F(WindowFrame, NightSkyDiffersFromDay) {
   auto day = window_->capture(kW, kH).at(kW / 2, 2);
-  RenderSettings::current().skybox = MaterialLibrary::get().find("night");
+  RenderSettings::of(rt_->world()).skybox = MaterialLibrary::of(rt_->world()).find("night");
   auto night = window_->capture(kW, kH).at(kW / 2, 2);
   EXPECT_TRUE(near(night, {5, 8, 26}, 8)) << night[0] << "," << night[1] << "," << night[2];
   EXPECT_FALSE(near(day, night, 40));

@@ -196,7 +196,7 @@ TEST_P(WindowConsent, TheFormIsAnsweredByATapAndTheAnswerStored) {
   EXPECT_EQ(stored["status"], 3);
   EXPECT_EQ(stored["consented"], GetParam().consented);
   EXPECT_FALSE(consent.answer_form()) << "a second answer finds no form";
-  EXPECT_EQ(World::fault_count(), 0);
+  EXPECT_EQ(rt_->world().fault_count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WindowConsent,
