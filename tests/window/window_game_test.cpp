@@ -143,6 +143,21 @@ TEST_F(WindowGame, RewardedAdGrantsOnlyWhenWatchedToTheEnd) {
   EXPECT_EQ(rewards, 0) << "closed before its end, a rewarded ad grants nothing";
   watch(5.2);
   EXPECT_EQ(rewards, 1) << "watched to the end, it grants once";
+
+  // An ad that fails to open never pauses the game.
+  net().config().show_error = true;
+  std::shared_ptr<sdk::RewardedAd> ad;
+  net().load_rewarded(kRewardedTestUnit, {}, [&](auto a, auto) { ad = a; });
+  ASSERT_TRUE(run_until(3, [&] { return ad != nullptr; }));
+  bool failed = false;
+  ad->full_screen_failed.subscribe([&](sdk::AdError) { failed = true; });
+  ad->show([&](sdk::Reward) { ++rewards; });
+  EXPECT_FALSE(rt_->world().paused());
+  run(0.1);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(net().shown_ad(), nullptr);
+  EXPECT_FALSE(button("ads", "close"));
+  EXPECT_EQ(rewards, 1);
 }
 
 TEST_F(WindowGame, HeldGasAcceleratesAndLettingGoStopsIt) {
