@@ -31,8 +31,9 @@ void ConsentDialog::paint(OverlayPainter& p) {
           kInk);
   p.label({card.x + 40 * k, card.y + 90 * k, cw - 80 * k, 170 * k},
           privacy ? "You can change the choice you made about the use of your data for ads at any time."
-                  : "to use your personal data to show you personalised ads and measure how they perform. "
-                    "You can change your choice later in the privacy options.",
+                  : "We and our partners would like to use your personal data to show you personalised ads "
+                    "and to measure how they perform. You can change your choice at any time in the privacy "
+                    "options.",
           24 * k, kMuted);
   const float bw = (cw - 120 * k) / 2, bh = 64 * k, by = card.y + ch - bh - 40 * k;
   const UiRect no{card.x + 40 * k, by, bw, bh}, yes{card.x + cw - 40 * k - bw, by, bw, bh};
