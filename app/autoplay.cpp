@@ -18,11 +18,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_tap.h"
 #include "game/level/game_play.h"
-#include "game/level/level_seletion.h"
+#include "game/level/level_selection.h"
 #include "game/route/hurdle.h"
 #include "game/route/passenger_walker.h"
 #include "game/route/path_follow.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/saved_progress.h"
 #include "game/state/selection.h"
 #include "vehicle/autopilot.h"
@@ -86,8 +86,8 @@ class Autoplay {
   int finish() {
     if (!in_scene(kGameplayScene)) return 0;
     // Driven already: a second pilot would fight the first.
-    const PlayerCollisionControl* registry = PlayerCollisionControl::Instance.get();
-    if (registry && registry->Player && registry->Player->get_component<Autopilot>()) return 0;
+    const PlayerCollisionControl* registry = rt_.world().state<Ref<PlayerCollisionControl>>().get();
+    if (registry && registry->player && registry->player->get_component<Autopilot>()) return 0;
     level_start_ = now();
     play_the_level();
     return completions_;
@@ -209,7 +209,8 @@ class Autoplay {
       return false;
     }
     level_start_ = now();
-    say(fmt::format("level loaded: mode {} level {} vehicle {}", Selection::mode, Selection::levelNo, Selection::carNumber));
+    const Selection& chosen = selection(world());
+    say(fmt::format("level loaded: mode {} level {} vehicle {}", int(chosen.mode), int(chosen.level_no), int(chosen.car_number)));
     return true;
   }
 
@@ -218,11 +219,11 @@ class Autoplay {
   // Once the level is set up: the autopilot on the player's bus with the level's route, the
   // watcher beside it, and the passenger walkers of the scene to wait for.
   bool take_the_wheel() {
-    PlayerCollisionControl* registry = PlayerCollisionControl::Instance.get();
-    LevelSeletion* setup = LevelSeletion::Instance.get();
-    if (!registry || !setup || !registry->Player || !registry->Player->active_in_hierarchy()) return false;
-    Object& bus = *registry->Player;
-    const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levelsTwo : setup->levelsThree;
+    PlayerCollisionControl* registry = world().state<Ref<PlayerCollisionControl>>().get();
+    LevelSelection* setup = world().state<Ref<LevelSelection>>().get();
+    if (!registry || !setup || !registry->player || !registry->player->active_in_hierarchy()) return false;
+    Object& bus = *registry->player;
+    const auto& levels = mode_ == 1 ? setup->levels : mode_ == 2 ? setup->levels_two : setup->levels_three;
     Object* content = at(levels, level_ - 1).get();
     Object* route = content ? content->find("DriveRoute") : nullptr;
     EditorPath* path = route ? route->get_component<EditorPath>() : nullptr;
@@ -290,8 +291,8 @@ class Autoplay {
       coins_ = c;
       if (ended_at_ < 0) ended_at_ = now();
     }
-    GamePlay* game = GamePlay::Instance.get();
-    if (game && !failed_ && completions_ == 0 && panel_shown(game->levelFailPanel)) {
+    GamePlay* game = world().state<Ref<GamePlay>>().get();
+    if (game && !failed_ && completions_ == 0 && panel_shown(game->level_fail_panel)) {
       failed_ = true;
       say("level failed");
       ended_at_ = now();
@@ -389,7 +390,8 @@ int run_autoplay(Runtime& rt, int mode, int level, int car, const std::function<
 }
 
 int finish_level(Runtime& rt, std::ostream& out, const std::function<void()>& after_frame) {
-  return Autoplay(rt, Selection::mode, Selection::levelNo, Selection::carNumber, out, after_frame).finish();
+  const Selection& chosen = selection(rt.world());
+  return Autoplay(rt, chosen.mode, chosen.level_no, chosen.car_number, out, after_frame).finish();
 }
 
 }  // namespace br

@@ -67,9 +67,10 @@ bool Runtime::open_store(std::string& error) {
 }
 
 void Runtime::apply_selection() {
-  if (options_.mode) Selection::mode = options_.mode;
-  if (options_.level) Selection::levelNo = options_.level;
-  if (options_.car) Selection::carNumber = options_.car;
+  Selection& chosen = selection(world_);
+  if (options_.mode) chosen.mode = options_.mode;
+  if (options_.level) chosen.level_no = options_.level;
+  if (options_.car) chosen.car_number = options_.car;
 }
 
 bool Runtime::boot(std::string& error) {

@@ -1,20 +1,8 @@
-// The replaced global operator new and delete of a bench executable, and Bullet's allocator:
-// malloc and free, each allocation counted by bench/counting_allocator.h. Apart from the header they use, so the
-// compiler never pairs an inlined free with an allocation it sees as new's.
+// The replaced global operator new and delete of a bench executable: malloc and free, each
+// allocation counted by bench/counting_allocator.h (Bullet's too: its pool takes fresh blocks
+// through operator new). Apart from the header they use, so the compiler never pairs an
+// inlined free with an allocation it sees as new's.
 #include "bench/counting_allocator.h"
-
-#include <LinearMath/btAlignedAllocator.h>
-
-namespace {
-void* bullet_alloc(std::size_t n) {
-  bench::alloc::note(n);
-  return std::malloc(n);
-}
-void bullet_free(void* p) { std::free(p); }
-}  // namespace
-
-// Bullet's aligned allocations take this path (operator new of its classes included).
-void bench::alloc::count_bullet() { btAlignedAllocSetCustom(bullet_alloc, bullet_free); }
 
 void* operator new(std::size_t n) {
   bench::alloc::note(n);

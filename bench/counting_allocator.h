@@ -56,10 +56,6 @@ inline void prime() {
   ::backtrace(frames, 4);
 }
 
-// Counts Bullet's own allocations too (it allocates with malloc, not operator new). Call
-// before the first physics world is made.
-void count_bullet();
-
 inline std::uint64_t total() { return g_total.load(std::memory_order_relaxed); }
 
 // Allocations of this thread between begin() and end(); no allocation of its own.
@@ -104,17 +100,6 @@ class Symbols {
       if (n.rfind(stop, 0) == 0) break;
     }
     return text;
-  }
-
-  // Whether a frame above the first one named `stop...` has a name containing a fragment.
-  bool mentions(const Site& s, const std::vector<std::string>& fragments, const std::string& stop) {
-    for (int i = 0; i < s.depth; ++i) {
-      const std::string& n = name(s.frames[i]);
-      if (n.rfind(stop, 0) == 0) return false;
-      for (const auto& f : fragments)
-        if (n.find(f) != std::string::npos) return true;
-    }
-    return false;
   }
 
  private:

@@ -151,15 +151,10 @@ struct LevelResult {
   std::string autoplay_tail;
   // The watched run
   std::size_t steady = 0, starting = 0;
-  std::size_t steady_allocating = 0;    // frames in which the game allocated
-  std::size_t steady_bullet_only = 0;   // frames in which only Bullet's own step did
-  std::uint64_t steady_allocations = 0, bullet_allocations = 0, starting_allocations = 0;
-  bench::alloc::SiteTally sites, bullet_sites;
+  std::size_t steady_allocating = 0;  // frames in which the game (Bullet included) allocated
+  std::uint64_t steady_allocations = 0, starting_allocations = 0;
+  bench::alloc::SiteTally sites;
 };
-
-// Inside its step Bullet grows scratch arrays (a compound body's child algorithms and
-// manifold lists when a new pair starts touching); that is the library's, reported apart.
-const std::vector<std::string> kBulletStep = {"btDiscreteDynamicsWorld::stepSimulation"};
 
 bool run_level(int mode, int level, int car, bool keep_sites, LevelResult& r) {
   const auto dir = fresh_dir("level");
@@ -209,17 +204,9 @@ LevelResult play(int mode, int level, int car, bench::alloc::Symbols& symbols) {
     }
   }
   for (const AllocatingFrame& f : g_rec.steady_allocating) {
-    // Allocations past the kept stacks are counted as the game's.
-    std::uint64_t game = f.allocations - f.sites.size(), bullet = 0;
-    for (const auto& site : f.sites) {
-      const bool in_bullet = symbols.mentions(site, kBulletStep, kFrameSymbol);
-      ++(in_bullet ? bullet : game);
-      (in_bullet ? r.bullet_sites : r.sites).add(symbols.stack(site, kFrameSymbol, kStackShown), site.size);
-    }
-    r.steady_allocations += game;
-    r.bullet_allocations += bullet;
-    if (game) ++r.steady_allocating;
-    else if (bullet) ++r.steady_bullet_only;
+    for (const auto& site : f.sites) r.sites.add(symbols.stack(site, kFrameSymbol, kStackShown), site.size);
+    r.steady_allocations += f.allocations;
+    if (f.allocations) ++r.steady_allocating;
   }
   return r;
 }
@@ -255,9 +242,9 @@ std::vector<LoadResult> scene_loads() {
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (list[i].name == kGameplayScene) {
         for (int mode = 1; mode <= 3; ++mode) {
-          Selection::mode = mode;
-          Selection::levelNo = 1;
-          Selection::carNumber = 1;
+          selection(rt.world()).mode = mode;
+          selection(rt.world()).level_no = 1;
+          selection(rt.world()).car_number = 1;
           measure(list[i].name + " (mode " + std::to_string(mode) + " level 1)", static_cast<int>(i));
         }
       } else {
@@ -305,7 +292,6 @@ int main(int argc, char** argv) {
   constexpr int car = 1;
   Log::set_echo(false);
   bench::alloc::prime();
-  bench::alloc::count_bullet();
 
   bench::alloc::Symbols symbols;
   std::vector<LevelResult> levels;
@@ -335,10 +321,9 @@ int main(int argc, char** argv) {
   std::printf("sim_x: simulated seconds per wall-clock second of the frames; peak_rss: ru_maxrss after the level\n");
   std::printf("steady: frames that started nothing new; alloc'd: how many of those the game allocated in (goal 0)\n");
   for (const auto& r : levels)
-    std::printf("mode %d: %llu allocations by the game in %zu steady frames; %llu by Bullet's step alone in %zu of them; "
+    std::printf("mode %d: %llu allocations (Bullet's included) in %zu steady frames; "
                 "%llu allocations in %zu frames that started something\n",
                 r.mode, static_cast<unsigned long long>(r.steady_allocations), r.steady,
-                static_cast<unsigned long long>(r.bullet_allocations), r.steady_bullet_only,
                 static_cast<unsigned long long>(r.starting_allocations), r.starting);
 
   std::printf("\nScene loads, %d times each into a booted game (load_now: file, build, wake; then the first frame)\n", kLoadRepeats);
@@ -360,11 +345,6 @@ int main(int argc, char** argv) {
       std::printf("\nWhere the game allocated in steady frames, mode %d level %d (merged by call stack):\n", r.mode, r.level);
       std::cout.flush();
       r.sites.print(std::cout);
-    }
-    if (!r.bullet_sites.empty()) {
-      std::printf("\nWhere Bullet's step allocated in steady frames, mode %d level %d:\n", r.mode, r.level);
-      std::cout.flush();
-      r.bullet_sites.print(std::cout);
     }
   }
   if (steady_allocated) return 1;

@@ -9,9 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <random>
-#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -20,15 +17,16 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "vehicle/vehicle_controller.h"
+#include "bench/standard_workload.h"
 #include "bench/workload_scripts.h"
 
 using namespace br;
 
 namespace {
 
-constexpr int kWarmup = 120;
-constexpr int kMeasured = 3000;
-constexpr double kFrame = 1.0 / 60;
+using ::bench::workload::kFrame;
+using ::bench::workload::kMeasured;
+using ::bench::workload::kWarmup;
 
 struct TriggerCounter : Script {
   static inline long entered = 0;
@@ -67,32 +65,16 @@ Object& static_box(World& w, Vec3 position, Vec3 size, bool trigger = false) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool physics_only = false;
-  unsigned seed = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--physics-only") == 0) {
-      physics_only = true;
-    } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: peer_workload [--physics-only] [--seed N]\n");
-      return 2;
-    }
-  }
+  const auto options = ::bench::workload::parse(argc, argv, "peer_workload");
+  if (!options) return 2;
   Log::set_echo(false);
   World world;
   PhysicsWorld physics(world);
 
-  static_box(world, {0, -1, 0}, {4000, 2, 4000});
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> distance(15.0f, 60.0f);
-  for (int i = 0; i < 500; ++i) {
-    float d = distance(rng);
-    static_box(world, {i % 2 == 0 ? d : -d, 6, 8.0f * i}, {8, 12, 8});
-  }
-  for (int i = 0; i < 30; ++i) static_box(world, {6, 0.5f, 40.0f + 20.0f * i}, {0.6f, 1, 0.6f});
-  for (int i = 0; i < 50; ++i)
-    static_box(world, {0, 2, 30.0f + 60.0f * i}, {8, 6, 4}, true).add_component<TriggerCounter>();
+  ::bench::workload::static_boxes(options->seed, [&](float x, float y, float z, float w, float h, float d, bool trigger) {
+    Object& o = static_box(world, {x, y, z}, {w, h, d}, trigger);
+    if (trigger) o.add_component<TriggerCounter>();
+  });
 
   Object& bus = world.create("bus");
   bus.set_position({0, 2, 0});
@@ -119,9 +101,9 @@ int main(int argc, char** argv) {
   DrivingRule rule(vc);
   physics.dynamics().addAction(&rule);
 
-  if (!physics_only) {
-    for (int i = 0; i < 2000; ++i) world.create("scripted").add_component<bench::FrameCounter>();
-    for (int i = 0; i < 1000; ++i) world.create("sleeper").add_component<bench::Sleeper>().start_sleeping();
+  if (!options->physics_only) {
+    for (int i = 0; i < 2000; ++i) world.create("scripted").add_component<br::bench::FrameCounter>();
+    for (int i = 0; i < 1000; ++i) world.create("sleeper").add_component<br::bench::Sleeper>().start_sleeping();
   }
 
   for (int i = 0; i < kWarmup; ++i) world.frame(kFrame);

@@ -43,6 +43,10 @@ class Script : public Behaviour {
   bool wants_late_update_ = false;
   int update_slot_ = -1;
   int late_slot_ = -1;
+  // The hooks called through the script's own type, so the frame loop's call goes straight
+  // to them (set by configure_script, with the flags above).
+  void (*update_call_)(Script&) = nullptr;
+  void (*late_update_call_)(Script&) = nullptr;
   int sequences_ = 0;
 
   template <class T>
@@ -54,6 +58,10 @@ template <class T>
 void configure_script(T& script) {
   script.wants_update_ = !std::is_same_v<decltype(&T::update), void (Script::*)()>;
   script.wants_late_update_ = !std::is_same_v<decltype(&T::late_update), void (Script::*)()>;
+  // T is the type the script was made as (add_component, the registry's factory), so the
+  // qualified call reaches the override a virtual call would, without the table look-up.
+  script.update_call_ = [](Script& s) { static_cast<T&>(s).T::update(); };
+  script.late_update_call_ = [](Script& s) { static_cast<T&>(s).T::late_update(); };
 }
 
 }  // namespace br

@@ -56,6 +56,7 @@ void World::run_starts() {
     s->start_pending_ = false;
     if (s->started_ || !s->is_live()) continue;
     s->started_ = true;
+    note_runnable(*s);
     ++start_count_;
     guard(*s, "Start", [&] { s->start(); });
   }
@@ -63,16 +64,30 @@ void World::run_starts() {
 }
 
 void World::run_updates(bool late) {
-  auto& list = late ? late_updaters_ : updaters_;
+  if (late)
+    run_list<true>(late_updaters_);
+  else
+    run_list<false>(updaters_);
+}
+
+template <bool late>
+void World::run_list(std::vector<Updater>& list) {
+  // By index, and the size fixed: a hook may add scripts, which wait for the next frame.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Script* s = list[i];
-    if (!s || !s->live_ || !s->started_) continue;
-    if (late)
-      guard(*s, "LateUpdate", [&] { s->late_update(); });
-    else
-      guard(*s, "Update", [&] { s->update(); });
+    auto* call = list[i].call;
+    if (!call) continue;
+    Script& s = *list[i].script;
+    guard(s, late ? "LateUpdate" : "Update", [&] { call(s); });
   }
+}
+
+// Keeps `s`'s update entries callable exactly while it is live and started.
+void World::note_runnable(Script& s) {
+  const bool run = s.live_ && s.started_;
+  if (s.update_slot_ >= 0) updaters_[static_cast<std::size_t>(s.update_slot_)].call = run ? s.update_call_ : nullptr;
+  if (s.late_slot_ >= 0)
+    late_updaters_[static_cast<std::size_t>(s.late_slot_)].call = run ? s.late_update_call_ : nullptr;
 }
 
 void World::run_timers() {
@@ -144,6 +159,7 @@ void World::after_resume(std::size_t index) {
   if (w.dead || w.handle.done()) {
     if (!w.dead) --w.owner->sequences_;
     w.dead = true;
+    waiting_dead_ = true;
     w.handle.destroy();
     w.handle = {};
     return;
@@ -173,6 +189,7 @@ void World::end_sequences(Script& s) {
   for (auto& w : waiting_) {
     if (w.dead || w.owner != &s) continue;
     w.dead = true;
+    waiting_dead_ = true;
     --s.sequences_;
     // A sequence that ended its own object finishes its current step; its frame goes
     // when it next suspends (after_resume), never while it runs.
@@ -193,12 +210,17 @@ std::size_t World::sequence_count() const {
 }
 
 void World::compact() {
-  std::erase_if(waiting_, [](const Waiting& w) { return w.dead && !w.running && !w.handle; });
+  if (waiting_dead_) {
+    // A dead entry still running (it ended its own object) stays; after_resume flags it again.
+    std::erase_if(waiting_, [](const Waiting& w) { return w.dead && !w.running && !w.handle; });
+    waiting_dead_ = false;
+  }
   if (!lists_dirty_) return;
   lists_dirty_ = false;
-  auto squeeze = [](std::vector<Script*>& list, bool late) {
-    std::erase(list, nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) (late ? list[i]->late_slot_ : list[i]->update_slot_) = static_cast<int>(i);
+  auto squeeze = [](std::vector<Updater>& list, bool late) {
+    std::erase_if(list, [](const Updater& u) { return !u.script; });
+    for (std::size_t i = 0; i < list.size(); ++i)
+      (late ? list[i].script->late_slot_ : list[i].script->update_slot_) = static_cast<int>(i);
   };
   squeeze(updaters_, false);
   squeeze(late_updaters_, true);
@@ -239,20 +261,21 @@ void World::register_component(Component& c) {
   if (!s) return;
   if (s->wants_update_ && s->update_slot_ < 0) {
     s->update_slot_ = static_cast<int>(updaters_.size());
-    updaters_.push_back(s);
+    updaters_.push_back({s, nullptr});
   }
   if (s->wants_late_update_ && s->late_slot_ < 0) {
     s->late_slot_ = static_cast<int>(late_updaters_.size());
-    late_updaters_.push_back(s);
+    late_updaters_.push_back({s, nullptr});
   }
+  note_runnable(*s);
 }
 
 void World::unregister_component(Component& c) {
   c.world_ = nullptr;
   auto* s = dynamic_cast<Script*>(&c);
   if (!s) return;
-  if (s->update_slot_ >= 0) updaters_[static_cast<std::size_t>(s->update_slot_)] = nullptr;
-  if (s->late_slot_ >= 0) late_updaters_[static_cast<std::size_t>(s->late_slot_)] = nullptr;
+  if (s->update_slot_ >= 0) updaters_[static_cast<std::size_t>(s->update_slot_)] = {nullptr, nullptr};
+  if (s->late_slot_ >= 0) late_updaters_[static_cast<std::size_t>(s->late_slot_)] = {nullptr, nullptr};
   s->update_slot_ = s->late_slot_ = -1;
   lists_dirty_ = true;
   end_sequences(*s);
@@ -278,8 +301,9 @@ void World::update_activity(Object& top) {
     Object* o = activity_changes_[k].object;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
-      if (c.live_) deactivate_component(c);
-      if (auto* s = dynamic_cast<Script*>(&c)) end_sequences(*s);
+      auto* s = dynamic_cast<Script*>(&c);
+      if (c.live_) deactivate_component(c, s);
+      if (s) end_sequences(*s);
     }
   }
   for (std::size_t k = first; k < last; ++k) {
@@ -301,15 +325,18 @@ void World::wake_and_enable(Component& c) {
 
 void World::activate_component(Component& c) {
   c.live_ = true;
+  auto* s = dynamic_cast<Script*>(&c);
+  if (s) note_runnable(*s);
   guard(c, "OnEnable", [&] { c.on_enable(); });
-  if (auto* s = dynamic_cast<Script*>(&c); s && !s->started_ && !s->start_pending_) {
+  if (s && !s->started_ && !s->start_pending_) {
     s->start_pending_ = true;
     pending_starts_.emplace_back(s);
   }
 }
 
-void World::deactivate_component(Component& c) {
+void World::deactivate_component(Component& c, Script* script) {
   c.live_ = false;
+  if (script) note_runnable(*script);
   guard(c, "OnDisable", [&] { c.on_disable(); });
 }
 
@@ -328,7 +355,7 @@ void World::destroy_now(Object& o) {
   auto finish = [&](auto&& self, Object& obj) -> void {
     for (auto& ch : obj.children_) self(self, *ch);
     for (auto& c : obj.components_) {
-      if (c->live_) deactivate_component(*c);
+      if (c->live_) deactivate_component(*c, dynamic_cast<Script*>(c.get()));
       if (c->awoken_) guard(*c, "OnDestroy", [&] { c->on_destroy(); });
       unregister_component(*c);
     }
@@ -399,7 +426,7 @@ void Behaviour::set_enabled(bool on) {
   if (on)
     w->wake_and_enable(*this);
   else if (is_live())
-    w->deactivate_component(*this);
+    w->deactivate_component(*this, dynamic_cast<Script*>(this));
 }
 
 void Script::start_sequence(std::string_view name, Sequence seq) {

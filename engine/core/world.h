@@ -115,12 +115,22 @@ class World {
   // began nothing new, so it has no reason to allocate.
   std::uint64_t start_count() const { return start_count_; }
   void note_start() { ++start_count_; }
+  // Grows with every pose change of an object of this world: unchanged since a moment,
+  // nothing moved.
+  std::uint64_t pose_clock() const { return pose_clock_; }
 
  private:
   friend class Object;
   friend class Script;
   friend class Behaviour;
 
+  // Update lists in registration order. `call` is set while the script is live and started
+  // (null otherwise), so the per-frame walk reads these flat entries and touches only the
+  // scripts it calls.
+  struct Updater {
+    Script* script;
+    void (*call)(Script&);
+  };
   struct Waiting {
     Sequence::Handle handle;
     Script* owner;
@@ -145,7 +155,8 @@ class World {
   void update_activity(Object& top);
   void wake_and_enable(Component& c);
   void activate_component(Component& c);
-  void deactivate_component(Component& c);
+  // `script` is `c` as a script, or null: callers have it at hand.
+  void deactivate_component(Component& c, Script* script);
   void register_component(Component& c);
   void unregister_component(Component& c);
   void destroy_now(Object& o);
@@ -156,8 +167,11 @@ class World {
   void schedule(Waiting& w);
   void note_wait(const Waiting& w);
 
+  void note_runnable(Script& s);
   void run_starts();
   void run_updates(bool late);
+  template <bool late>
+  void run_list(std::vector<Updater>& list);
   void run_timers();
   void compact();
 
@@ -165,10 +179,11 @@ class World {
   Input input_;
   std::mt19937 random_{1};
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Script*> updaters_, late_updaters_;
+  std::vector<Updater> updaters_, late_updaters_;
   std::vector<Ref<Script>> pending_starts_, starting_;
   bool lists_dirty_ = false;
   std::vector<Waiting> waiting_;
+  bool waiting_dead_ = false;  // an entry of waiting_ has ended; compact() drops it
   // Lower bounds of the next wake-ups, so a frame in which nothing is due skips the scan.
   double next_game_due_ = 0, next_real_due_ = 0;
   bool frame_waits_ = true;

@@ -31,18 +31,10 @@ void report(Script& s, ContactEvent::What what, Collider& other) {
   }
 }
 
-// The receivers of every delivery in progress, as a stack: a report may make another (the
-// console's reports by hand), whose receivers go above ours. Kept, so it stops growing.
-std::vector<Ref<Script>>& receivers() {
-  static std::vector<Ref<Script>> stack;
-  return stack;
-}
-
 }  // namespace
 
-void deliver_contact(ContactEvent::What what, Collider& a, Collider& b) {
+void deliver_contact(ContactEvent::What what, Collider& a, Collider& b, std::vector<Ref<Script>>& to) {
   Ref<Collider> ra(&a), rb(&b);
-  auto& to = receivers();
   const std::size_t first = to.size();
   gather_receivers(a, to);
   const std::size_t middle = to.size();

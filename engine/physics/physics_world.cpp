@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_groups.h"
 #include "engine/physics/contact_delivery.h"
@@ -66,6 +67,10 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Collider>> pending, placing;
   ContactPairs pairs;
   std::vector<ContactEvent> events;  // of one step; kept, so steps stop allocating
+  std::vector<Ref<Script>> receivers;  // of the deliveries in progress (contact_delivery.h)
+  std::vector<Entry*> riders;  // trigger entries that ride on a body
+  // The pose clock after the last hand-over to the scene objects; ~0 before the first.
+  std::uint64_t quiet_clock = ~std::uint64_t{0};
 
   Entry* body_entry(const Rigidbody* rb) {
     auto it = bodies.find(rb);
@@ -90,6 +95,7 @@ struct PhysicsWorld::Impl {
     e->object = std::make_unique<btCollisionObject>();
     e->object->setUserPointer(e.get());
     build_solo(*e);
+    if (e->rb) riders.push_back(e.get());
     placed[&c] = e.get();
     solos[&c] = std::move(e);
   }
@@ -120,6 +126,7 @@ struct PhysicsWorld::Impl {
   void drop_solo(const Collider& c) {
     auto it = solos.find(&c);
     if (it == solos.end()) return;
+    std::erase(riders, it->second.get());
     dynamics.removeCollisionObject(it->second->object.get());
     solos.erase(it);
   }
@@ -227,8 +234,14 @@ struct PhysicsWorld::Impl {
   }
 
   // Kinematic bodies and riding triggers follow their objects; a dynamic body whose object
-  // was moved by a script is teleported; moved static colliders get new bounds.
-  void take_poses() {
+  // was moved by a script is teleported; moved static colliders get new bounds. When the pose
+  // clock has not moved since the last hand-over, only the riders (whose bodies that
+  // hand-over moved) can be out of place, and the walk of every collider is skipped.
+  void take_poses(const World& world) {
+    if (world.pose_clock() == quiet_clock) {
+      for (Entry* e : riders) take_pose(*e);
+      return;
+    }
     for (auto& [key, e] : bodies) {
       const Object& o = e->rb->object();
       const std::uint64_t stamp = o.pose_stamp();
@@ -249,22 +262,24 @@ struct PhysicsWorld::Impl {
       e->pos = p;
       e->rot = q;
     }
-    for (auto& [key, e] : solos) {
-      const Collider& c = *e->solo;
-      const std::uint64_t stamp = c.object().pose_stamp();
-      if (stamp == e->stamp) continue;
-      e->stamp = stamp;
-      Vec3 p = collider_position(c);
-      Quat q = c.object().rotation();
-      if (p == e->pos && q == e->rot) continue;
-      e->object->setWorldTransform(to_bt(p, q));
-      if (!e->rb) dynamics.updateSingleAabb(e->object.get());
-      e->pos = p;
-      e->rot = q;
-    }
+    for (auto& [key, e] : solos) take_pose(*e);
   }
 
-  void give_poses() {
+  void take_pose(Entry& e) {
+    const Collider& c = *e.solo;
+    const std::uint64_t stamp = c.object().pose_stamp();
+    if (stamp == e.stamp) return;
+    e.stamp = stamp;
+    Vec3 p = collider_position(c);
+    Quat q = c.object().rotation();
+    if (p == e.pos && q == e.rot) return;
+    e.object->setWorldTransform(to_bt(p, q));
+    if (!e.rb) dynamics.updateSingleAabb(e.object.get());
+    e.pos = p;
+    e.rot = q;
+  }
+
+  void give_poses(const World& world) {
     for (auto& [key, e] : bodies) {
       Rigidbody& rb = *e->rb;
       if (rb.is_kinematic()) continue;
@@ -281,6 +296,7 @@ struct PhysicsWorld::Impl {
       e->pos = o.position();
       e->rot = o.rotation();
     }
+    quiet_clock = world.pose_clock();
   }
 
   void scan(std::vector<ContactEvent>& events) {
@@ -316,6 +332,7 @@ struct PhysicsWorld::Impl {
 // ---- PhysicsWorld ---------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  bullet_memory::top_up();
   impl_->events.reserve(ContactPairs::kTypicalPairs);
   impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
   impl_->dynamics.setForceUpdateAllAabbs(false);
@@ -353,10 +370,13 @@ void PhysicsWorld::fixed_update(World& w) {
 
 void PhysicsWorld::step() {
   Impl& m = *impl_;
-  if (m.sync()) world_.note_start();
-  m.take_poses();
+  if (m.sync()) {
+    world_.note_start();
+    bullet_memory::top_up();  // in this frame, which started something, not in a steady one
+  }
+  m.take_poses(world_);
   m.dynamics.stepSimulation(kStep, 0, kStep);
-  m.give_poses();
+  m.give_poses(world_);
   ++steps_;
   m.events.clear();
   m.scan(m.events);
@@ -365,18 +385,18 @@ void PhysicsWorld::step() {
     Collider* b = e.b.get();
     // An earlier report may have switched one of them off: it left the world silently.
     if (!a || !b || !a->is_live() || !b->is_live()) continue;
-    deliver_contact(e.what, *a, *b);
+    deliver_contact(e.what, *a, *b, m.receivers);
   }
 }
 
 void PhysicsWorld::report_trigger(Collider& marker, Collider& by) {
-  deliver_contact(ContactEvent::What::trigger_enter, marker, by);
+  deliver_contact(ContactEvent::What::trigger_enter, marker, by, impl_->receivers);
 }
 void PhysicsWorld::report_trigger_exit(Collider& marker, Collider& by) {
-  deliver_contact(ContactEvent::What::trigger_exit, marker, by);
+  deliver_contact(ContactEvent::What::trigger_exit, marker, by, impl_->receivers);
 }
 void PhysicsWorld::report_collision(Collider& hit, Collider& by) {
-  deliver_contact(ContactEvent::What::collision_enter, hit, by);
+  deliver_contact(ContactEvent::What::collision_enter, hit, by, impl_->receivers);
 }
 
 Vec3 PhysicsWorld::gravity() const { return from_bt(impl_->dynamics.getGravity()); }

@@ -1,6 +1,8 @@
 // The registry's tables and the value conversions shared by every field.
 #include "engine/scene/registry.h"
 
+#include "engine/core/require.h"
+
 #include <cxxabi.h>
 
 namespace br {
@@ -53,16 +55,15 @@ void FieldTraits<Color>::from_json(Color& v, const json& j, const ValueContext&)
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
 }
 
-void FieldTraits<Ref<Object>>::from_json(Ref<Object>& v, const json& j, const ValueContext& ctx) {
-  if (j.is_null()) {
-    v = nullptr;
-    return;
-  }
+Object* referenced_object(const json& j, const ValueContext& ctx) {
+  if (j.is_null()) return nullptr;
   if (!j.is_string()) throw FieldError("expected an object id or null");
   Object* o = ctx.resolve ? ctx.resolve(j.get<std::string>()) : nullptr;
   if (!o) throw FieldError("dangling reference '" + j.get<std::string>() + "'");
-  v = o;
+  return o;
 }
+
+void FieldTraits<Ref<Object>>::from_json(Ref<Object>& v, const json& j, const ValueContext& ctx) { v = referenced_object(j, ctx); }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
   for (const auto& f : fields)
@@ -131,6 +132,11 @@ KeptFields& kept_fields(Component& c) {
 const KeptFields* kept_fields(const Component& c) { return c.kept_.get(); }
 
 void prepare_component(Component& c, const std::type_info& type) { c.type_ = Registry::get().find(type); }
+
+std::string registered_name(const std::type_info& type) {
+  const TypeInfo* t = Registry::get().find(type);
+  return t ? t->name : std::string("component of the needed type");
+}
 
 std::string Component::type_name() const {
   if (type_) return type_->name;

@@ -46,6 +46,8 @@ struct ValueContext {
 };
 
 Object* remap_object(const ValueContext& ctx, Object* o);
+// The object a reference value names: null for null; a dangling or malformed one throws.
+Object* referenced_object(const json& j, const ValueContext& ctx);
 
 template <class T, class Enable = void>
 struct FieldTraits;  // specialised per value type
@@ -142,13 +144,11 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr FieldKind kind = FieldKind::ComponentRef;
   static json to_json(const Ref<T>& v) { return v ? json(v.get()->object().path()) : json(nullptr); }
   static void from_json(Ref<T>& v, const json& j, const ValueContext& ctx) {
-    if (j.is_null()) {
+    Object* o = referenced_object(j, ctx);
+    if (!o) {
       v = nullptr;
       return;
     }
-    if (!j.is_string()) throw FieldError("expected an object id or null");
-    Object* o = ctx.resolve ? ctx.resolve(j.get<std::string>()) : nullptr;
-    if (!o) throw FieldError("dangling reference '" + j.get<std::string>() + "'");
     T* c = o->get_component<T>();
     if (!c) throw FieldError("object '" + j.get<std::string>() + "' has no component of the referenced type");
     v = c;
@@ -289,8 +289,11 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class M>
-  TypeBuilder& field(std::string name, M T::*member) {
+  // `member` may belong to a base of T, so a large script can keep its fields in parts.
+  template <class M, class B>
+  TypeBuilder& field(std::string name, M B::*base_member) {
+    static_assert(std::is_base_of_v<B, T>);
+    M T::*member = base_member;
     using Tr = FieldTraits<M>;
     FieldInfo f;
     f.name = std::move(name);
@@ -401,14 +404,6 @@ class TypeBuilder {
     return *this;
   }
 
-  // A process-wide value; on its way out, as each script moves its state into the world.
-  template <class V>
-  TypeBuilder& static_field(std::string name, V* ptr) {
-    using Tr = FieldTraits<V>;
-    info_.statics.push_back({std::move(name), Tr::kind, [ptr](World&) { return Tr::to_json(*ptr); },
-                             [ptr](World&, const json& j) { Tr::from_json(*ptr, j, ValueContext{}); }});
-    return *this;
-  }
   // A field whose value `slot` finds in the world it is asked in.
   template <class V>
   TypeBuilder& static_field(std::string name, V& (*slot)(World&)) {

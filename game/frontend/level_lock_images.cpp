@@ -33,21 +33,21 @@ void LevelLockImages::start() {
   unlock2(store.get_int(progress_key(3)));
 }
 
-void LevelLockImages::unlock(int n) { open_levels(LockImage, LevelBtns, DoneImage, n); }
-void LevelLockImages::unlock1(int n) { open_levels(LockImage1, LevelBtns1, DoneImage1, n); }
-void LevelLockImages::unlock2(int n) { open_levels(LockImage2, LevelBtns2, DoneImage2, n); }
+void LevelLockImages::unlock(int n) { open_levels(lock_image, level_btns, done_image, n); }
+void LevelLockImages::unlock1(int n) { open_levels(lock_image1, level_btns1, done_image1, n); }
+void LevelLockImages::unlock2(int n) { open_levels(lock_image2, level_btns2, done_image2, n); }
 
 namespace {
 const Registration<LevelLockImages> reg("LevelLockImages", [](TypeBuilder<LevelLockImages>& t) {
-  t.field("LockImage", &LevelLockImages::LockImage)
-      .field("LevelBtns", &LevelLockImages::LevelBtns)
-      .field("DoneImage", &LevelLockImages::DoneImage)
-      .field("LockImage1", &LevelLockImages::LockImage1)
-      .field("LevelBtns1", &LevelLockImages::LevelBtns1)
-      .field("DoneImage1", &LevelLockImages::DoneImage1)
-      .field("LockImage2", &LevelLockImages::LockImage2)
-      .field("LevelBtns2", &LevelLockImages::LevelBtns2)
-      .field("DoneImage2", &LevelLockImages::DoneImage2)
+  t.field("LockImage", &LevelLockImages::lock_image)
+      .field("LevelBtns", &LevelLockImages::level_btns)
+      .field("DoneImage", &LevelLockImages::done_image)
+      .field("LockImage1", &LevelLockImages::lock_image1)
+      .field("LevelBtns1", &LevelLockImages::level_btns1)
+      .field("DoneImage1", &LevelLockImages::done_image1)
+      .field("LockImage2", &LevelLockImages::lock_image2)
+      .field("LevelBtns2", &LevelLockImages::level_btns2)
+      .field("DoneImage2", &LevelLockImages::done_image2)
       .op("unlock", &LevelLockImages::unlock)
       .op("unlock1", &LevelLockImages::unlock1)
       .op("unlock2", &LevelLockImages::unlock2);

@@ -11,9 +11,9 @@ namespace br {
 class LevelLockImages : public Script {
  public:
   // Per mode, three parallel arrays: entry k belongs to level k + 2 of the mode.
-  std::vector<Ref<Object>> LockImage, LevelBtns, DoneImage;
-  std::vector<Ref<Object>> LockImage1, LevelBtns1, DoneImage1;
-  std::vector<Ref<Object>> LockImage2, LevelBtns2, DoneImage2;
+  std::vector<Ref<Object>> lock_image, level_btns, done_image;
+  std::vector<Ref<Object>> lock_image1, level_btns1, done_image1;
+  std::vector<Ref<Object>> lock_image2, level_btns2, done_image2;
 
   void start() override;
 

@@ -23,18 +23,18 @@ constexpr float kCameraGlide = 0.06f;
 }  // namespace
 
 void MainMenu::on_awake() {
-  Instance = this;
+  world()->state<Ref<MainMenu>>() = this;
   refresh_coins();
 }
 
 void MainMenu::start() {
   Platform::of(*world()).set_target_frame_rate(0);
-  Music->play();
+  music->play();
   world()->time().scale = 1;
-  Selection::carNumber = 1;
-  Selection::levelNo = 1;
-  Selection::i = 0;
-  SelectCar();
+  selection(*this).car_number = 1;
+  selection(*this).level_no = 1;
+  selection(*this).truck = 0;
+  select_car();
   if (auto* ads = AdsController::instance(world())) {
     ads->hide_rectangle_banner();
     ads->show_top_banner();
@@ -42,30 +42,30 @@ void MainMenu::start() {
 }
 
 void MainMenu::update() {
-  Music->volume = musicVolume;
-  AudioListener::of(*world()).volume = AudioVolume;
+  music->volume = music_volume_;
+  AudioListener::of(*world()).volume = audio_volume_;
 
-  Object& pose = *at(Poses, Selection::carNumber - 1);
-  Vec3 p = myCam->position();
-  myCam->set_position(p + (pose.position() - p) * kCameraGlide);
-  myCam->set_rotation(pose.rotation());
+  Object& pose = *at(poses, selection(*this).car_number - 1);
+  Vec3 p = my_cam->position();
+  my_cam->set_position(p + (pose.position() - p) * kCameraGlide);
+  my_cam->set_rotation(pose.rotation());
 
   refresh_coins();
 
   // Only from the main menu itself: not behind another panel, and without the "exit" ad.
-  if (world()->input().back_key && mainMenuPanel->active_in_hierarchy()) {
-    mainMenuPanel->set_active(false);
-    exitPanel->set_active(true);
+  if (world()->input().back_key && main_menu_panel->active_in_hierarchy()) {
+    main_menu_panel->set_active(false);
+    exit_panel->set_active(true);
   }
 }
 
-void MainMenu::tap() { BtnTapSound->play(); }
+void MainMenu::tap() { btn_tap_sound->play(); }
 
-void MainMenu::refresh_coins() { TotalCoins->text = "  " + std::to_string(settings(*this).get_int(keys::coins)); }
+void MainMenu::refresh_coins() { total_coins->text = "  " + std::to_string(settings(*this).get_int(keys::coins)); }
 
 // ---- main-menu commands ------------------------------------------------------------------
 
-void MainMenu::MainMenuSelection(std::string command) {
+void MainMenu::main_menu_selection(std::string command) {
   using Steps = void (*)(MainMenu&);
   struct Command {
     std::string_view name;
@@ -74,42 +74,42 @@ void MainMenu::MainMenuSelection(std::string command) {
   static constexpr std::array<Command, 11> commands{{
       {"play",
        [](MainMenu& m) {
-         m.mainMenuPanel->set_active(false);
-         m.CarSelecitonPanel->set_active(true);
+         m.main_menu_panel->set_active(false);
+         m.car_selection_panel->set_active(true);
        }},
       {"setting",
        [](MainMenu& m) {
-         m.mainMenuPanel->set_active(false);
-         m.settingPanel->set_active(true);
+         m.main_menu_panel->set_active(false);
+         m.setting_panel->set_active(true);
          if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
       {"backfromsetting",
        [](MainMenu& m) {
-         m.mainMenuPanel->set_active(true);
-         m.settingPanel->set_active(false);
+         m.main_menu_panel->set_active(true);
+         m.setting_panel->set_active(false);
          if (auto* ads = AdsController::instance(m.world())) ads->hide_rectangle_banner();
        }},
       {"backfrommodeselection",
        [](MainMenu& m) {
-         m.CarSelecitonPanel->set_active(true);
-         m.ModeSelectionPanel->set_active(false);
+         m.car_selection_panel->set_active(true);
+         m.mode_selection_panel->set_active(false);
          if (auto* ads = AdsController::instance(m.world())) ads->hide_rectangle_banner();
        }},
       {"backfromlevel",
        [](MainMenu& m) {
-         m.ModeSelectionPanel->set_active(true);
-         for (int k = 0; k < 3; ++k) at(m.LevelPanel, k)->set_active(false);
-         m.levelSelectionPanel->set_active(false);
+         m.mode_selection_panel->set_active(true);
+         for (int k = 0; k < 3; ++k) at(m.level_panel, k)->set_active(false);
+         m.level_selection_panel->set_active(false);
        }},
       {"exit",
        [](MainMenu& m) {
-         m.mainMenuPanel->set_active(false);
-         m.exitPanel->set_active(true);
+         m.main_menu_panel->set_active(false);
+         m.exit_panel->set_active(true);
          if (auto* ads = AdsController::instance(m.world())) ads->show_rectangle_banner();
        }},
-      {"rateus", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.rateUsLink); }},
-      {"more", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.developerPageLink); }},
-      {"policy", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.privacyPolicyLink); }},
+      {"rateus", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.rate_us_link); }},
+      {"more", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.developer_page_link); }},
+      {"policy", [](MainMenu& m) { Platform::of(*m.world()).open_url(m.privacy_policy_link); }},
       {"Steering",
        [](MainMenu& m) {
          settings(m).set_int(keys::control, 1);
@@ -131,62 +131,62 @@ void MainMenu::MainMenuSelection(std::string command) {
     }
 }
 
-void MainMenu::ExitSelection(std::string command) {
+void MainMenu::exit_selection(std::string command) {
   if (command == "yes") {
     tap();
     Platform::quit(*world());
   } else if (command == "no") {
     tap();
-    exitPanel->set_active(false);
-    mainMenuPanel->set_active(true);
+    exit_panel->set_active(false);
+    main_menu_panel->set_active(true);
     if (auto* ads = AdsController::instance(world())) ads->hide_rectangle_banner();
   }
 }
 
 // ---- settings ------------------------------------------------------------------------------
 
-void MainMenu::Reset_Setting() {
-  musicVolume = 1;
-  AudioVolume = 1;
-  for (Object* pair : {&*Sound_Buttons, &*Music_Buttons}) {
+void MainMenu::reset_setting() {
+  music_volume_ = 1;
+  audio_volume_ = 1;
+  for (Object* pair : {&*sound_buttons, &*music_buttons}) {
     pair->child(0).child(0).set_active(false);
     pair->child(1).child(0).set_active(true);
   }
 }
 
-void MainMenu::SuccesChangedSettingMsg() { start_sequence("Msg", Msg()); }
+void MainMenu::success_changed_setting_msg() { start_sequence("Msg", msg()); }
 
-Sequence MainMenu::Msg() {
-  SettingChangedMsg->set_active(true);
+Sequence MainMenu::msg() {
+  setting_changed_msg->set_active(true);
   co_await wait(2);
-  SettingChangedMsg->set_active(false);
+  setting_changed_msg->set_active(false);
 }
 
-void MainMenu::open_promo(int index) { Platform::of(*world()).open_url(at(promoLinks, index)); }
+void MainMenu::open_promo(int index) { Platform::of(*world()).open_url(at(promo_links, index)); }
 
 // ---- registration --------------------------------------------------------------------------
 
 namespace {
 const Registration<MainMenu> reg("MainMenu", [](TypeBuilder<MainMenu>& t) {
-  t.static_field("levelNo", &Selection::levelNo)
-      .static_field("SoundNo", &Selection::SoundNo)
-      .static_field("controlNo", &Selection::controlNo)
-      .static_field("carNumber", &Selection::carNumber)
-      .static_field("mode", &Selection::mode)
-      .static_field("Instance", &MainMenu::Instance)
-      .static_field("i", &Selection::i);
-  t.field("mainMenuPanel", &MainMenu::mainMenuPanel)
-      .field("loadingPanel", &MainMenu::loadingPanel)
-      .field("levelSelectionPanel", &MainMenu::levelSelectionPanel)
-      .field("CarSelecitonPanel", &MainMenu::CarSelecitonPanel)
-      .field("settingPanel", &MainMenu::settingPanel)
-      .field("exitPanel", &MainMenu::exitPanel)
-      .field("ModeSelectionPanel", &MainMenu::ModeSelectionPanel)
-      .field("SettingChangedMsg", &MainMenu::SettingChangedMsg)
-      .field("Sound_Buttons", &MainMenu::Sound_Buttons)
-      .field("Music_Buttons", &MainMenu::Music_Buttons)
-      .field("Music", &MainMenu::Music)
-      .field("BtnTapSound", &MainMenu::BtnTapSound)
+  t.static_field("levelNo", +[](World& w) -> decltype(Selection::level_no)& { return selection(w).level_no; })
+      .static_field("SoundNo", +[](World& w) -> decltype(Selection::sound_no)& { return selection(w).sound_no; })
+      .static_field("controlNo", +[](World& w) -> decltype(Selection::control_no)& { return selection(w).control_no; })
+      .static_field("carNumber", +[](World& w) -> decltype(Selection::car_number)& { return selection(w).car_number; })
+      .static_field("mode", +[](World& w) -> decltype(Selection::mode)& { return selection(w).mode; })
+      .instance_field("Instance")
+      .static_field("i", +[](World& w) -> decltype(Selection::truck)& { return selection(w).truck; });
+  t.field("mainMenuPanel", &MainMenu::main_menu_panel)
+      .field("loadingPanel", &MainMenu::loading_panel)
+      .field("levelSelectionPanel", &MainMenu::level_selection_panel)
+      .field("CarSelecitonPanel", &MainMenu::car_selection_panel)
+      .field("settingPanel", &MainMenu::setting_panel)
+      .field("exitPanel", &MainMenu::exit_panel)
+      .field("ModeSelectionPanel", &MainMenu::mode_selection_panel)
+      .field("SettingChangedMsg", &MainMenu::setting_changed_msg)
+      .field("Sound_Buttons", &MainMenu::sound_buttons)
+      .field("Music_Buttons", &MainMenu::music_buttons)
+      .field("Music", &MainMenu::music)
+      .field("BtnTapSound", &MainMenu::btn_tap_sound)
       .readonly("musicVolume", &MainMenu::music_volume)
       .readonly("AudioVolume", &MainMenu::audio_volume)
       .field("car1", &MainMenu::car1)
@@ -195,42 +195,42 @@ const Registration<MainMenu> reg("MainMenu", [](TypeBuilder<MainMenu>& t) {
       .field("car4", &MainMenu::car4)
       .field("left", &MainMenu::left)
       .field("right", &MainMenu::right)
-      .field("Specification", &MainMenu::Specification)
-      .field("SelectButton", &MainMenu::SelectButton)
-      .field("BuyButton", &MainMenu::BuyButton)
-      .field("PopUpEnough", &MainMenu::PopUpEnough)
-      .field("PopUpSuccess", &MainMenu::PopUpSuccess)
-      .field("CarCoins", &MainMenu::CarCoins)
-      .field("TotalCoins", &MainMenu::TotalCoins)
-      .field("myCam", &MainMenu::myCam)
-      .field("Poses", &MainMenu::Poses)
-      .field("LevelPanel", &MainMenu::LevelPanel)
-      .field("rateUsLink", &MainMenu::rateUsLink)
-      .field("developerPageLink", &MainMenu::developerPageLink)
-      .field("privacyPolicyLink", &MainMenu::privacyPolicyLink)
-      .field("promoLinks", &MainMenu::promoLinks);
-  t.op("MainMenuSelection", &MainMenu::MainMenuSelection)
-      .op("ExitSelection", &MainMenu::ExitSelection)
-      .op("updatevolume", &MainMenu::updatevolume)
-      .op("updateAudioListner", &MainMenu::updateAudioListner)
-      .op("SoundON", &MainMenu::SoundON)
-      .op("SoundOFF", &MainMenu::SoundOFF)
-      .op("MusicON", &MainMenu::MusicON)
-      .op("MusicOFF", &MainMenu::MusicOFF)
-      .op("Reset_Setting", &MainMenu::Reset_Setting)
-      .op("SuccesChangedSettingMsg", &MainMenu::SuccesChangedSettingMsg)
-      .op("PromoLink1", &MainMenu::PromoLink1)
-      .op("PromoLink2", &MainMenu::PromoLink2)
-      .op("PromoLink3", &MainMenu::PromoLink3)
-      .op("PromoLink4", &MainMenu::PromoLink4)
-      .op("PromoLink5", &MainMenu::PromoLink5)
-      .op("SelectCar", &MainMenu::SelectCar)
-      .op("CarNumberIncrease", &MainMenu::CarNumberIncrease)
-      .op("CarNumberDecrease", &MainMenu::CarNumberDecrease)
-      .op("BuyMethod", &MainMenu::BuyMethod)
-      .op("truckSelection", &MainMenu::truckSelection)
-      .op("Modeselection", &MainMenu::Modeselection)
-      .op("LevelsSelection", &MainMenu::LevelsSelection);
+      .field("Specification", &MainMenu::specification)
+      .field("SelectButton", &MainMenu::select_button)
+      .field("BuyButton", &MainMenu::buy_button)
+      .field("PopUpEnough", &MainMenu::pop_up_enough)
+      .field("PopUpSuccess", &MainMenu::pop_up_success)
+      .field("CarCoins", &MainMenu::car_coins)
+      .field("TotalCoins", &MainMenu::total_coins)
+      .field("myCam", &MainMenu::my_cam)
+      .field("Poses", &MainMenu::poses)
+      .field("LevelPanel", &MainMenu::level_panel)
+      .field("rateUsLink", &MainMenu::rate_us_link)
+      .field("developerPageLink", &MainMenu::developer_page_link)
+      .field("privacyPolicyLink", &MainMenu::privacy_policy_link)
+      .field("promoLinks", &MainMenu::promo_links);
+  t.op("MainMenuSelection", &MainMenu::main_menu_selection)
+      .op("ExitSelection", &MainMenu::exit_selection)
+      .op("updatevolume", &MainMenu::update_volume)
+      .op("updateAudioListner", &MainMenu::update_audio_listener)
+      .op("SoundON", &MainMenu::sound_on)
+      .op("SoundOFF", &MainMenu::sound_off)
+      .op("MusicON", &MainMenu::music_on)
+      .op("MusicOFF", &MainMenu::music_off)
+      .op("Reset_Setting", &MainMenu::reset_setting)
+      .op("SuccesChangedSettingMsg", &MainMenu::success_changed_setting_msg)
+      .op("PromoLink1", &MainMenu::promo_link1)
+      .op("PromoLink2", &MainMenu::promo_link2)
+      .op("PromoLink3", &MainMenu::promo_link3)
+      .op("PromoLink4", &MainMenu::promo_link4)
+      .op("PromoLink5", &MainMenu::promo_link5)
+      .op("SelectCar", &MainMenu::select_car)
+      .op("CarNumberIncrease", &MainMenu::car_number_increase)
+      .op("CarNumberDecrease", &MainMenu::car_number_decrease)
+      .op("BuyMethod", &MainMenu::buy_method)
+      .op("truckSelection", &MainMenu::truck_selection)
+      .op("Modeselection", &MainMenu::mode_selection)
+      .op("LevelsSelection", &MainMenu::levels_selection);
 });
 }  // namespace
 

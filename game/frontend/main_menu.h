@@ -16,50 +16,49 @@ namespace br {
 class MainMenu : public Script {
  public:
   // Published on wake; the current selection lives in br::Selection (game/state/selection.h).
-  static inline Ref<MainMenu> Instance;
 
   // Panels
-  Ref<Object> mainMenuPanel;
-  Ref<Object> loadingPanel;
-  Ref<Object> levelSelectionPanel;
-  Ref<Object> CarSelecitonPanel;
-  Ref<Object> settingPanel;
-  Ref<Object> exitPanel;
-  Ref<Object> ModeSelectionPanel;
-  Ref<Object> SettingChangedMsg;
+  Ref<Object> main_menu_panel;
+  Ref<Object> loading_panel;
+  Ref<Object> level_selection_panel;
+  Ref<Object> car_selection_panel;
+  Ref<Object> setting_panel;
+  Ref<Object> exit_panel;
+  Ref<Object> mode_selection_panel;
+  Ref<Object> setting_changed_msg;
   // Child 0 is the off choice, child 1 the on choice; each choice's first child is its mark.
-  Ref<Object> Sound_Buttons;
-  Ref<Object> Music_Buttons;
+  Ref<Object> sound_buttons;
+  Ref<Object> music_buttons;
 
   // Sound
-  Ref<AudioSource> Music;
-  Ref<AudioSource> BtnTapSound;
+  Ref<AudioSource> music;
+  Ref<AudioSource> btn_tap_sound;
 
  private:
   // Script-only: every load of the menu starts at full volume, nothing is saved.
-  float musicVolume = 1;
-  float AudioVolume = 1;
+  float music_volume_ = 1;
+  float audio_volume_ = 1;
 
  public:
   // Showroom
   Ref<Object> car1, car2, car3, car4;
   Ref<Object> left, right;
-  std::vector<Ref<Object>> Specification;
-  Ref<Object> SelectButton, BuyButton;
-  Ref<Object> PopUpEnough, PopUpSuccess;
-  Ref<Text> CarCoins;  // its parent object is the price badge
-  Ref<Text> TotalCoins;
-  Ref<Object> myCam;
-  std::vector<Ref<Object>> Poses;
+  std::vector<Ref<Object>> specification;
+  Ref<Object> select_button, buy_button;
+  Ref<Object> pop_up_enough, pop_up_success;
+  Ref<Text> car_coins;  // its parent object is the price badge
+  Ref<Text> total_coins;
+  Ref<Object> my_cam;
+  std::vector<Ref<Object>> poses;
 
   // Level pages, one per mode
-  std::vector<Ref<Object>> LevelPanel;
+  std::vector<Ref<Object>> level_panel;
 
   // Links of our own, authored in the menu scene
-  std::string rateUsLink;
-  std::string developerPageLink;
-  std::string privacyPolicyLink;
-  std::vector<std::string> promoLinks;  // PromoLink1 opens entry 0, and so on
+  std::string rate_us_link;
+  std::string developer_page_link;
+  std::string privacy_policy_link;
+  std::vector<std::string> promo_links;  // PromoLink1 opens entry 0, and so on
 
   // Hooks
   void on_awake() override;
@@ -67,34 +66,34 @@ class MainMenu : public Script {
   void update() override;
 
   // Main menu, settings, exit, links
-  void MainMenuSelection(std::string command);
-  void ExitSelection(std::string command);
-  void updatevolume(float volume) { musicVolume = volume; }
-  void updateAudioListner(float volume) { AudioVolume = volume; }
-  float music_volume() const { return musicVolume; }
-  float audio_volume() const { return AudioVolume; }
-  void SoundON() { AudioVolume = 1; }
-  void SoundOFF() { AudioVolume = 0; }
-  void MusicON() { musicVolume = 1; }
-  void MusicOFF() { musicVolume = 0; }
-  void Reset_Setting();
-  void SuccesChangedSettingMsg();
-  void PromoLink1() { open_promo(0); }
-  void PromoLink2() { open_promo(1); }
-  void PromoLink3() { open_promo(2); }
-  void PromoLink4() { open_promo(3); }
-  void PromoLink5() { open_promo(4); }
+  void main_menu_selection(std::string command);
+  void exit_selection(std::string command);
+  void update_volume(float volume) { music_volume_ = volume; }
+  void update_audio_listener(float volume) { audio_volume_ = volume; }
+  float music_volume() const { return music_volume_; }
+  float audio_volume() const { return audio_volume_; }
+  void sound_on() { audio_volume_ = 1; }
+  void sound_off() { audio_volume_ = 0; }
+  void music_on() { music_volume_ = 1; }
+  void music_off() { music_volume_ = 0; }
+  void reset_setting();
+  void success_changed_setting_msg();
+  void promo_link1() { open_promo(0); }
+  void promo_link2() { open_promo(1); }
+  void promo_link3() { open_promo(2); }
+  void promo_link4() { open_promo(3); }
+  void promo_link5() { open_promo(4); }
 
   // Showroom
-  void SelectCar();
-  void CarNumberIncrease();
-  void CarNumberDecrease();
-  void BuyMethod();
-  void truckSelection(std::string command);
+  void select_car();
+  void car_number_increase();
+  void car_number_decrease();
+  void buy_method();
+  void truck_selection(std::string command);
 
   // Mode and level choice
-  void Modeselection(std::string command);
-  void LevelsSelection(std::string command);
+  void mode_selection(std::string command);
+  void levels_selection(std::string command);
 
  private:
   void tap();
@@ -102,10 +101,10 @@ class MainMenu : public Script {
   void open_promo(int index);
   Object& price_badge();
 
-  Sequence Msg();
-  Sequence successLoad();
-  Sequence NotEnoughLoad();
-  Sequence load_Scene();
+  Sequence msg();
+  Sequence success_load();
+  Sequence not_enough_load();
+  Sequence load_scene();
 };
 
 }  // namespace br

@@ -21,32 +21,32 @@ constexpr int kMenuLevels = 15;
 constexpr const char* kGameplayScene = "Bus1_GamePlayScene";
 }  // namespace
 
-void MainMenu::Modeselection(std::string command) {
+void MainMenu::mode_selection(std::string command) {
   for (const auto& m : kModes) {
     if (m.command != command) continue;
-    Selection::mode = m.mode;
+    selection(*this).mode = m.mode;
     tap();
     if (auto* ads = AdsController::instance(world())) ads->show_interstitial_after_countdown();
-    levelSelectionPanel->set_active(true);
-    at(LevelPanel, m.mode - 1)->set_active(true);
-    ModeSelectionPanel->set_active(false);
+    level_selection_panel->set_active(true);
+    at(level_panel, m.mode - 1)->set_active(true);
+    mode_selection_panel->set_active(false);
     return;
   }
 }
 
-void MainMenu::LevelsSelection(std::string command) {
+void MainMenu::levels_selection(std::string command) {
   for (int n = 1; n <= kMenuLevels; ++n) {
     if (command != "Level" + std::to_string(n)) continue;
-    Selection::levelNo = n;
+    selection(*this).level_no = n;
     tap();
-    loadingPanel->set_active(true);
-    levelSelectionPanel->set_active(false);
-    start_sequence("load_Scene", load_Scene());
+    loading_panel->set_active(true);
+    level_selection_panel->set_active(false);
+    start_sequence("load_Scene", load_scene());
     return;
   }
 }
 
-Sequence MainMenu::load_Scene() {
+Sequence MainMenu::load_scene() {
   if (auto* ads = AdsController::instance(world())) {
     ads->show_interstitial_after_countdown();
     ads->show_rectangle_banner();

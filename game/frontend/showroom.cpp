@@ -16,96 +16,96 @@ std::string price_label(int car) { return std::to_string(vehicle_price(car)) + "
 }  // namespace
 
 Object& MainMenu::price_badge() {
-  Object* badge = CarCoins->object().parent();
+  Object* badge = car_coins->object().parent();
   if (!badge) throw_fault("CarCoins has no parent object to serve as the price badge");
   return *badge;
 }
 
-void MainMenu::SelectCar() {
+void MainMenu::select_car() {
   tap();
-  const int car = Selection::carNumber;
+  const int car = selection(*this).car_number;
   const std::array<Object*, kVehicles> models{&*car1, &*car2, &*car3, &*car4};
   at(models, car - 1);  // a number outside 1 to 4 is a fault before anything changes
   for (int k = 0; k < kVehicles; ++k) {
     models[k]->set_active(k == car - 1);
-    at(Specification, k)->set_active(k == car - 1);
+    at(specification, k)->set_active(k == car - 1);
   }
   if (vehicle_owned(settings(*this), car)) {
-    CarCoins->text.clear();
+    car_coins->text.clear();
     price_badge().set_active(false);
-    SelectButton->set_active(true);
-    BuyButton->set_active(false);
+    select_button->set_active(true);
+    buy_button->set_active(false);
   } else {
-    CarCoins->text = price_label(car);
+    car_coins->text = price_label(car);
     price_badge().set_active(true);
-    BuyButton->set_active(true);
-    SelectButton->set_active(false);
+    buy_button->set_active(true);
+    select_button->set_active(false);
   }
 }
 
-void MainMenu::CarNumberIncrease() {
+void MainMenu::car_number_increase() {
   tap();
-  if (Selection::carNumber >= 1 && Selection::carNumber <= kVehicles - 1) {
+  if (selection(*this).car_number >= 1 && selection(*this).car_number <= kVehicles - 1) {
     left->set_active(true);
-    ++Selection::carNumber;
-    if (Selection::carNumber == kVehicles) right->set_active(false);
+    ++selection(*this).car_number;
+    if (selection(*this).car_number == kVehicles) right->set_active(false);
   }
-  SelectCar();
+  select_car();
 }
 
-void MainMenu::CarNumberDecrease() {
+void MainMenu::car_number_decrease() {
   tap();
-  if (Selection::carNumber >= 2 && Selection::carNumber <= kVehicles) {
+  if (selection(*this).car_number >= 2 && selection(*this).car_number <= kVehicles) {
     right->set_active(true);
-    --Selection::carNumber;
-    if (Selection::carNumber == 1) left->set_active(false);
+    --selection(*this).car_number;
+    if (selection(*this).car_number == 1) left->set_active(false);
   }
-  SelectCar();
+  select_car();
 }
 
-void MainMenu::BuyMethod() {
-  const int car = Selection::carNumber;
+void MainMenu::buy_method() {
+  const int car = selection(*this).car_number;
   if (!ownership_key(car)) return;
   // Every object the success path touches is resolved first, so a broken reference can
   // never take the coins without showing the vehicle as bought.
-  Text& label = *CarCoins;
+  Text& label = *car_coins;
   Object& badge = price_badge();
-  Object& select = *SelectButton;
-  Object& buy = *BuyButton;
+  Object& select = *select_button;
+  Object& buy = *buy_button;
   if (!buy_vehicle(settings(*this), car)) {
-    start_sequence("NotEnoughLoad", NotEnoughLoad());
+    start_sequence("NotEnoughLoad", not_enough_load());
     return;
   }
   label.text.clear();
   badge.set_active(false);
   select.set_active(true);
   buy.set_active(false);
-  start_sequence("successLoad", successLoad());
+  start_sequence("successLoad", success_load());
 }
 
-Sequence MainMenu::successLoad() {
-  PopUpSuccess->set_active(true);
+Sequence MainMenu::success_load() {
+  pop_up_success->set_active(true);
   co_await wait(2);
-  PopUpSuccess->set_active(false);
+  pop_up_success->set_active(false);
 }
 
-Sequence MainMenu::NotEnoughLoad() {
-  PopUpEnough->set_active(true);
+Sequence MainMenu::not_enough_load() {
+  pop_up_enough->set_active(true);
   co_await wait(2);
-  PopUpEnough->set_active(false);
+  pop_up_enough->set_active(false);
 }
 
-void MainMenu::truckSelection(std::string command) {
+void MainMenu::truck_selection(std::string command) {
   if (command == "select") {
-    settings(*this).set_int(keys::selected_truck, Selection::i);
+    settings(*this).set_int(keys::selected_truck, selection(*this).truck);
     tap();
-    CarSelecitonPanel->set_active(false);
-    ModeSelectionPanel->set_active(true);
+    car_selection_panel->set_active(false);
+    mode_selection_panel->set_active(true);
     if (auto* ads = AdsController::instance(world())) ads->hide_rectangle_banner();
   } else if (command == "backfromtruck") {
     tap();
-    CarSelecitonPanel->set_active(false);
-    mainMenuPanel->set_active(true);
+    car_selection_panel->set_active(false);
+    main_menu_panel->set_active(true);
   }
 }
 

@@ -1,114 +1,71 @@
 // GamePlay: the gameplay scene's controller: end and pause panels, driving controls and the
 // steering scheme, maximum-speed buttons, music and effect volumes, scene transitions, and
-// the messages, sounds and HUD objects that the route events switch through its Instance.
+// the messages, sounds and HUD objects that the route events switch through its instance.
 // Depends on the current selection and saved progress, the vehicle package, TruckLoad and
 // the level-object registry.
 #pragma once
 #include <vector>
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/script.h"
-#include "engine/ui/text.h"
+#include "engine/core/world.h"
+#include "game/level/game_play_parts.h"
 
 namespace br {
 
 enum class CameraView;
 
-class GamePlay : public Script {
+// Door-button presses since the level loaded.
+struct DoorPresses {
+  int count = 0;
+};
+inline int& door_presses(World& w) { return w.state<DoorPresses>().count; }
+
+class GamePlay : public Script, public GamePlayPanels, public GamePlaySounds, public GamePlayControls, public GamePlayMessages {
  public:
-  // Panels and camera
-  Ref<Object> pausePanel;
-  Ref<Object> levelFailPanel;
-  Ref<Object> levelCompletePanel;
-  Ref<Object> ControlBtns;
-  Ref<Object> DriveCamera;
-  Ref<Object> ObjectivePanel;
-  Ref<Object> DriveCanvas;
-  int controlNumb = 0;  // declared; nothing reads it
-  static inline Ref<GamePlay> Instance;
-  std::vector<Ref<Object>> GearBox;  // declared; nothing reads it
-
-  // Sounds
-  Ref<AudioSource> Music;
-  Ref<AudioSource> CoinCount;  // declared; nothing plays it
-  Ref<AudioSource> DoorbtnSound;
-  Ref<AudioSource> DoorMusic;
-  Ref<AudioSource> StartEngineMessage;
-  Ref<AudioSource> horn;
-  float musicVolume = 1;
-  float SfxVolume = 1;
-
-  // HUD
-  Ref<Object> BlackImage;
-  Ref<Object> SteeringBG;
-  Ref<Object> DoorButton;
-  Ref<Object> EngineButton;
-  static inline int DoorBtnPressCounter = 0;
-  std::vector<Ref<Object>> Mirror_camera;
-
-  // Route messages
-  Ref<Object> MESSAGES;
-  Ref<Object> Visit_Message;
-  Ref<Object> VerGood_Message;
-  Ref<Object> FailMessage;
-  Ref<Object> Final_Message;
-  Ref<Object> Waiting_Message;
-  Ref<Object> HighSpeedMsg, lowSpeedMsg, HotMsg, SatisfiedMsg;  // declared; nothing touches them
-  Ref<Object> RepairingMsg;
-
-  // Maximum speed
-  Ref<Object> SpeedUp, SpeedDown;
-  Ref<Object> SpeedMeter;
-  Ref<Text> Speed;
-  int SpeedLimit = 0;  // declared; nothing reads it
-  std::vector<Ref<Object>> Mode1_Messages;
-
   // Hooks
   void start() override;
   void update() override;
 
   // Volumes
-  void SetVolume(float v) { musicVolume = v; }
-  void SetSfx(float v) { SfxVolume = v; }
-  void SoundON() { SfxVolume = 1; }
-  void SoundOFF() { SfxVolume = 0; }
-  void MusicON();
-  void MusicOFF();
+  void set_volume(float v) { music_volume = v; }
+  void set_sfx(float v) { sfx_volume = v; }
+  void sound_on() { sfx_volume = 1; }
+  void sound_off() { sfx_volume = 0; }
+  void music_on();
+  void music_off();
 
   // Pause and scene transitions
-  void Pause();
-  void Resume();
-  void Restart();
-  void Menu();
-  void Next();
+  void pause();
+  void resume();
+  void restart();
+  void back_to_menu();
+  void next_level();
 
   // Level end
-  void LevelFail();
-  void LevelComplete();
+  void level_fail();
+  void level_complete();
 
   // Steering scheme and driving controls
-  void Steering();
-  void Buttons_Arrow();
-  void ChangeControl();
-  void GasPress();
-  void GasRelease();
-  void ArrowButtonPress();
-  void ArrowButtonRelease();
-  void EngineSound();
-  void HornPlay();
-  void SpeedUpButton();
-  void SpeedDownButton();
-  void ControlActive();
-  void ControlDisable();
-  void EngineStartCalling();
+  void steering();
+  void buttons_arrow();
+  void change_control();
+  void gas_press();
+  void gas_release();
+  void arrow_button_press();
+  void arrow_button_release();
+  void engine_sound();
+  void horn_play();
+  void speed_up_button();
+  void speed_down_button();
+  void control_active();
+  void control_disable();
+  void engine_start_calling();
 
   // The door and boarding flow belongs to the route events (game/route/door_flow.cpp).
-  void DoorOpen();
+  void door_open();
 
  private:
-  Sequence Delay();
-  // Runs on this object for the scripted door presses of mode 3.
-  Sequence PassengerMode3();
+  Sequence delay();
   void end_level();
   void show_speed(float s);
   void set_player_drag(float drag);

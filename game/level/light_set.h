@@ -12,7 +12,7 @@ namespace br {
 
 class LightSet : public Script {
  public:
-  Ref<Object> Light2;  // lightning flash
+  Ref<Object> light2;  // lightning flash
   MaterialRef mat1;    // night skybox
   Ref<Object> rain;
 
@@ -20,25 +20,22 @@ class LightSet : public Script {
   float time = 0;  // the storm's current pause between flashes, 3 to 7 s
 
  public:
-  Ref<AudioSource> RainSound;
-  Ref<AudioSource> Thunder;
-  Ref<AudioSource> FogSound;  // declared; nothing plays it
-  Ref<Object> BgSound;        // hidden when it rains
-  Ref<Object> Fog;            // declared; nothing touches it
-  Ref<Object> HeadLight;      // declared; nothing touches it
-  Ref<Object> Head_LightOnButton, Head_LightOffButton;
-  std::vector<Ref<Object>> Head_Light;     // entries 0 and 1
-  std::vector<MaterialRef> RoadNight_mat;  // entry 0
-  std::vector<Ref<MeshRenderer>> Roads;    // mode 1, entries 0 to 13
-  std::vector<Ref<Object>> TrafficObjects; // entries 0 to 2 left out in mode 2
+  Ref<AudioSource> rain_sound;
+  Ref<AudioSource> thunder;
+  Ref<Object> bg_sound;        // hidden when it rains
+  Ref<Object> head_light_on_button, head_light_off_button;
+  std::vector<Ref<Object>> head_light;     // entries 0 and 1
+  std::vector<MaterialRef> road_night_mat;  // entry 0
+  std::vector<Ref<MeshRenderer>> roads;    // mode 1, entries 0 to 13
+  std::vector<Ref<Object>> traffic_objects; // entries 0 to 2 left out in mode 2
 
   // The object also carries the scene's light, which the night switches off.
   void start() override;
 
-  void Skybox_Fun();
-  void lighting_T();
+  void skybox_fun();
+  void lighting_t();
   // Starts the lightning storm; it runs until the object goes inactive.
-  void Lightning();
+  void start_lightning();
 
   float lightning_pause() const { return time; }
 

@@ -1,13 +1,14 @@
 // The instruction table, the panel's opening and closing, and Objective's registration.
 #include "game/level/objective.h"
+#include "engine/core/require.h"
 
 #include <optional>
 
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/route/player_collision_control.h"
-#include "game/route/text_type_writter.h"
+#include "game/level/player_collision_control.h"
+#include "game/level/typewriter.h"
 #include "game/state/selection.h"
 
 namespace br {
@@ -23,33 +24,33 @@ std::optional<int> instruction_entry(int mode, int level) {
 }  // namespace
 
 void Objective::start() {
-  Instance = this;
-  ObjectivePanel();
+  world()->state<Ref<Objective>>() = this;
+  objective_panel();
 }
 
-void Objective::ObjectivePanel() {
-  const auto entry = instruction_entry(Selection::mode, Selection::levelNo);
+void Objective::objective_panel() {
+  const auto entry = instruction_entry(selection(*this).mode, selection(*this).level_no);
   if (!entry) return;
-  const std::string t = " " + at(Instructions, *entry);
-  ObjectiveText->text = t;
-  TextTypeWritter::Instance->m_text = t;
+  const std::string t = " " + at(instructions, *entry);
+  objective_text->text = t;
+  require_instance<Typewriter>(*world()).text = t;
 }
 
 // Holds the vehicle where it stands; EngineStartCalling releases it.
-void Objective::DisableObjective() {
+void Objective::disable_objective() {
   object().set_active(false);
-  player_body().set_kinematic(true);
-  GamePlay::Instance->ObjectivePanel->set_active(false);
-  EngineBtn->set_active(true);
+  player_body(*world()).set_kinematic(true);
+  require_instance<GamePlay>(*world()).objective_panel->set_active(false);
+  engine_btn->set_active(true);
 }
 
 namespace {
 const Registration<Objective> reg("Objective", [](TypeBuilder<Objective>& t) {
-  t.field("ObjectiveText", &Objective::ObjectiveText)
-      .static_field("Instance", &Objective::Instance)
-      .field("Instructions", &Objective::Instructions)
-      .field("EngineBtn", &Objective::EngineBtn);
-  t.op("ObjectivePanel", &Objective::ObjectivePanel).op("DisableObjective", &Objective::DisableObjective);
+  t.field("ObjectiveText", &Objective::objective_text)
+      .instance_field("Instance")
+      .field("Instructions", &Objective::instructions)
+      .field("EngineBtn", &Objective::engine_btn);
+  t.op("ObjectivePanel", &Objective::objective_panel).op("DisableObjective", &Objective::disable_objective);
 });
 }  // namespace
 

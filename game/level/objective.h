@@ -1,6 +1,6 @@
 // Objective: the objective panel's script. Picks the instruction for the current mode and
 // level, hands it to the typewriter, and on closing holds the vehicle until the engine is
-// started. Depends on the current selection, TextTypeWritter, GamePlay and the registry.
+// started. Depends on the current selection, Typewriter, GamePlay and the registry.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,16 +12,15 @@ namespace br {
 
 class Objective : public Script {
  public:
-  Ref<Text> ObjectiveText;
-  static inline Ref<Objective> Instance;
-  std::vector<std::string> Instructions;  // entries 0 to 20
-  Ref<Object> EngineBtn;
+  Ref<Text> objective_text;
+  std::vector<std::string> instructions;  // entries 0 to 20
+  Ref<Object> engine_btn;
 
   // The first time the panel is shown after the scene loads.
   void start() override;
 
-  void ObjectivePanel();
-  void DisableObjective();
+  void objective_panel();
+  void disable_objective();
 };
 
 }  // namespace br

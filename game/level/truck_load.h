@@ -9,16 +9,15 @@ namespace br {
 
 class TruckLoad : public Script {
  public:
-  Ref<Object> Bus_1;  // body of vehicles 1 and 3
-  Ref<Object> Bus_2;  // body of vehicles 2 and 4
-  Ref<ChaseCamera> Cam;
+  Ref<Object> bus_1;  // body of vehicles 1 and 3
+  Ref<Object> bus_2;  // body of vehicles 2 and 4
+  Ref<ChaseCamera> cam;
   // Published on wake, so the gameplay controller's start can already read it.
-  static inline Ref<TruckLoad> Instance;
 
   void on_awake() override;
 };
 
 // The camera component on the first child of the first child of the chase camera's rig.
-Camera& chase_view_camera();
+Camera& chase_view_camera(World& w);
 
 }  // namespace br

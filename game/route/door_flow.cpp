@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "game/level/game_play.h"
+#include "engine/core/require.h"
 #include "game/route/passenger_walker.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/route/route_support.h"
+#include "game/route/scripted_steps.h"
 #include "game/state/selection.h"
 
 namespace br {
@@ -45,139 +47,97 @@ constexpr Mode3Press kMode3Presses[] = {
 };
 
 // PassengerMode3's rows: at a level and press count, a run of steps.
-struct Seat {
-  int group, child;
-};
-struct DoorStep {
-  enum Kind { board_group, alight_in_turn, pause, open, hide_door_button, hide_message, show } kind;
-  int group = 0;                     // board_group
-  std::vector<Seat> passengers = {};  // alight_in_turn
-  double seconds = 0;                // pause
-  Ref<Object> P::*target = nullptr;  // show
-};
-struct Mode3Row {
-  int level, press;
-  std::vector<DoorStep> steps;
-};
-
-DoorStep board(int group) { return {DoorStep::board_group, group}; }
-DoorStep alight(std::vector<Seat> passengers) { return {DoorStep::alight_in_turn, 0, std::move(passengers)}; }
-DoorStep pause(double seconds) { return {DoorStep::pause, 0, {}, seconds}; }
-DoorStep show(Ref<Object> P::*target) { return {DoorStep::show, 0, {}, 0, target}; }
-const DoorStep kOpenDoor{DoorStep::open};
-const DoorStep kHideDoorButton{DoorStep::hide_door_button};
-const DoorStep kHideMessage{DoorStep::hide_message};
-
-std::vector<Seat> group_seats(int group, int count) {
-  std::vector<Seat> out;
-  for (int k = 0; k < count; ++k) out.push_back({group, k});
+constexpr double kBetweenPassengers = 1.5;
+// Passengers in turn, 1.5 s apart.
+Steps alight_in_turn(const std::vector<std::pair<int, int>>& seats) {
+  Steps s;
+  for (const auto& [group, child] : seats) {
+    if (!s.empty()) s.push_back(pause_for(kBetweenPassengers));
+    s.push_back(alight(group, child));
+  }
+  return s;
+}
+std::vector<std::pair<int, int>> seats(int group, int count) {
+  std::vector<std::pair<int, int>> out;
+  for (int k = 0; k < count; ++k) out.emplace_back(group, k);
   return out;
 }
-std::vector<Seat> concat(std::vector<Seat> a, const std::vector<Seat>& b) {
+std::vector<std::pair<int, int>> operator+(std::vector<std::pair<int, int>> a, const std::vector<std::pair<int, int>>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-
-const std::vector<Mode3Row>& mode3_rows() {
-  static const std::vector<Mode3Row> rows = {
-      {5, 1, {board(2)}},
-      {5, 2, {board(3), show(&P::Drop_Pointlevel5)}},
-      {5, 3, {kHideDoorButton, alight(concat(group_seats(2, 4), group_seats(3, 2)))}},
-      {6, 1, {board(4)}},
-      {7, 1, {board(5), pause(2.5), kOpenDoor}},
-      {7, 2, {kOpenDoor, alight(group_seats(5, 4)), kHideMessage}},
-      {10, 1, {board(6)}},
-      {10, 2, {board(7), show(&P::DropPointlevel10)}},
-      {10, 3, {kHideDoorButton, alight(concat(group_seats(6, 4), group_seats(7, 4)))}},
-  };
-  return rows;
+const Step kHideMessage = hide(in_registry(&P::passenger_message));
+const Step kHideDoorButton = hide(in_game(&GamePlay::door_button));
+const Step kOpenDoor{Step::open_door};
+// The four passengers of a group board 1.5 s apart; then the message goes.
+Steps board_group(int group) {
+  Steps s;
+  for (int k = 0; k < kGroupSize; ++k) {
+    if (k > 0) s.push_back(pause_for(kBetweenPassengers));
+    s.push_back(board(group, k));
+  }
+  s.push_back(kHideMessage);
+  return s;
 }
 
-constexpr double kBetweenPassengers = 1.5;
+std::vector<StepRow> mode3_rows() {
+  return {
+      {5, 1, board_group(2)},
+      {5, 2, board_group(3) + Steps{show(in_registry(&P::drop_point_level5))}},
+      {5, 3, Steps{kHideDoorButton} + alight_in_turn(seats(2, 4) + seats(3, 2))},
+      {6, 1, board_group(4)},
+      {7, 1, board_group(5) + Steps{pause_for(2.5), kOpenDoor}},
+      {7, 2, Steps{kOpenDoor} + alight_in_turn(seats(5, 4)) + Steps{kHideMessage}},
+      {10, 1, board_group(6)},
+      {10, 2, board_group(7) + Steps{show(in_registry(&P::drop_point_level10))}},
+      {10, 3, Steps{kHideDoorButton} + alight_in_turn(seats(6, 4) + seats(7, 4))},
+  };
+}
 
-P& registry() { return *P::Instance; }
+
+P& registry(World& w) { return require_instance<PlayerCollisionControl>(w); }
 Object& passenger(const Ref<Object>& group, int child) { return group->child(static_cast<std::size_t>(child)); }
-Ref<Object> mode3_group(int entry) { return at(registry().Mode3_Passengers, entry); }
+Ref<Object> mode3_group(World& w, int entry) { return at(registry(w).mode3_passengers, entry); }
 
 void alight_at_once(const Ref<Object>& group) {
   for (int k = 0; k < kGroupSize; ++k) switch_to_alighting(passenger(group, k));
 }
 }  // namespace
 
-void GamePlay::DoorOpen() {
-  P& reg = registry();
-  reg.isDoorPress = true;
-  DoorbtnSound->play();
-  DoorButton->set_active(false);
-  const int n = ++DoorBtnPressCounter;
-  const int mode = Selection::mode;
-  const int level = Selection::levelNo;
+void GamePlay::door_open() {
+  P& reg = registry(*world());
+  reg.is_door_press = true;
+  door_button_sound->play();
+  door_button->set_active(false);
+  const int n = ++door_presses(*world());
+  const int mode = selection(*this).mode;
+  const int level = selection(*this).level_no;
 
   for (const StopFlow& flow : kStopFlows) {
     if (flow.mode != mode || (n != 1 && n != 2)) continue;
-    open_door();
+    open_door(*world());
     if (level < kFirstLevel || level > kLastStopLevel) continue;
     const int i = level + flow.index_offset;
     if (n == 1) {
-      at(reg.PassengerPickUp, i)->set_active(true);
-      at(reg.DummyPickUpPassenger, i)->set_active(false);
-      at(reg.DropPoint, i)->set_active(true);
-      if (flow.hides_message) reg.PassengerMessage->set_active(false);
+      at(reg.passenger_pick_up, i)->set_active(true);
+      at(reg.dummy_pick_up_passenger, i)->set_active(false);
+      at(reg.drop_point, i)->set_active(true);
+      if (flow.hides_message) reg.passenger_message->set_active(false);
     } else {
-      alight_at_once(at(reg.PassengerPickUp, i));
+      alight_at_once(at(reg.passenger_pick_up, i));
     }
   }
 
   if (mode != 3) return;
   for (const Mode3Press& press : kMode3Presses) {
     if (press.level != level || (press.first_press_only && n != 1)) continue;
-    if (press.opens_door) open_door();
+    if (press.opens_door) open_door(*world());
+    // The level and the count are read afresh at each row, so a press made while an
+    // earlier row runs can let a later row of the same run follow.
     if (press.action == Mode3Press::alight_group)
-      alight_at_once(mode3_group(press.group));
+      alight_at_once(mode3_group(*world(), press.group));
     else
-      start_sequence("PassengerMode3", PassengerMode3());
-  }
-}
-
-// The level and the count are read afresh at each row, so a press made while an earlier
-// row runs can let a later row of the same run follow.
-Sequence GamePlay::PassengerMode3() {
-  for (const Mode3Row& row : mode3_rows()) {
-    if (Selection::levelNo != row.level || DoorBtnPressCounter != row.press) continue;
-    for (const DoorStep& step : row.steps) {
-      switch (step.kind) {
-        case DoorStep::board_group: {
-          const Ref<Object> group = mode3_group(step.group);
-          for (int k = 0; k < kGroupSize; ++k) {
-            if (k > 0) co_await wait(kBetweenPassengers);
-            board_passenger(passenger(group, k));
-          }
-          registry().PassengerMessage->set_active(false);
-          break;
-        }
-        case DoorStep::alight_in_turn:
-          for (std::size_t i = 0; i < step.passengers.size(); ++i) {
-            if (i > 0) co_await wait(kBetweenPassengers);
-            switch_to_alighting(passenger(mode3_group(step.passengers[i].group), step.passengers[i].child));
-          }
-          break;
-        case DoorStep::pause:
-          co_await wait(step.seconds);
-          break;
-        case DoorStep::open:
-          open_door();
-          break;
-        case DoorStep::hide_door_button:
-          DoorButton->set_active(false);
-          break;
-        case DoorStep::hide_message:
-          registry().PassengerMessage->set_active(false);
-          break;
-        case DoorStep::show:
-          (registry().*step.target)->set_active(true);
-          break;
-      }
-    }
+      start_sequence("PassengerMode3", play_rows(*this, mode3_rows()));
   }
 }
 

@@ -1,10 +1,11 @@
 // The city door's opening and closing sequences, the barrier gate's states, and their
 // registration. Depends on the registry's TurnLeft hint and the current selection.
 #include "game/route/gates.h"
+#include "engine/core/require.h"
 
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/route/route_support.h"
 #include "game/state/selection.h"
 
@@ -14,7 +15,7 @@ constexpr const char* kPlayerTag = "Player";
 constexpr double kTurnHintSeconds = 3;
 
 // The first city doors of mode 3 point the way on.
-bool door_shows_turn_hint() { return Selection::mode == 3 && (Selection::levelNo == 1 || Selection::levelNo == 2); }
+bool door_shows_turn_hint(const Selection& s) { return s.mode == 3 && (s.level_no == 1 || s.level_no == 2); }
 }  // namespace
 
 void DoorScript::on_trigger_enter(Collider& other) { start_sequence("OnTriggerEnter", open(&other.object())); }
@@ -23,10 +24,10 @@ void DoorScript::on_trigger_exit(Collider& other) { start_sequence("OnTriggerExi
 Sequence DoorScript::open(Ref<Object> other) {
   if (!other->compare_tag(kPlayerTag)) co_return;
   play_state(object(), "CityDoorOpen");
-  if (!door_shows_turn_hint()) co_return;
-  PlayerCollisionControl::Instance->TurnLeft->set_active(true);
+  if (!door_shows_turn_hint(selection(*this))) co_return;
+  require_instance<PlayerCollisionControl>(*world()).turn_left->set_active(true);
   co_await wait(kTurnHintSeconds);
-  PlayerCollisionControl::Instance->TurnLeft->set_active(false);
+  require_instance<PlayerCollisionControl>(*world()).turn_left->set_active(false);
 }
 
 // A collider gone before the next frame is a fault of this sequence alone.
@@ -37,7 +38,7 @@ Sequence DoorScript::close(Ref<Object> other) {
 
 void AnimationControl::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag(kPlayerTag)) return;
-  barrierUp->play();
+  barrier_up->play();
   play_state(object().child(0), "Salute");
   play_state(object().child(1), "GateUp");
 }
@@ -51,7 +52,7 @@ void AnimationControl::on_trigger_exit(Collider& other) {
 namespace {
 const Registration<DoorScript> door_reg("DoorScript", [](TypeBuilder<DoorScript>&) {});
 const Registration<AnimationControl> gate_reg("AnimationControl", [](TypeBuilder<AnimationControl>& t) {
-  t.field("barrierUp", &AnimationControl::barrierUp);
+  t.field("barrierUp", &AnimationControl::barrier_up);
 });
 }  // namespace
 

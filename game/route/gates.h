@@ -19,7 +19,7 @@ class DoorScript : public Script {
 
 class AnimationControl : public Script {
  public:
-  Ref<AudioSource> barrierUp;
+  Ref<AudioSource> barrier_up;
 
   void on_trigger_enter(Collider& other) override;
   void on_trigger_exit(Collider& other) override;

@@ -1,5 +1,5 @@
 // Hurdle: each hit by the player's vehicle costs one of the level's allowed hits, warns for
-// a second, and fails the level once none are left. Depends on TimerTest and GamePlay.
+// a second, and fails the level once none are left. Depends on LevelTimer and GamePlay.
 #pragma once
 #include "engine/audio/audio_source.h"
 #include "engine/core/script.h"
@@ -8,9 +8,8 @@ namespace br {
 
 class Hurdle : public Script {
  public:
-  Ref<Object> DriveCarefullyText;
-  Ref<AudioSource> HurdleClip;
-  static inline Ref<Hurdle> Instance;  // the hurdle that started last
+  Ref<Object> drive_carefully_text;
+  Ref<AudioSource> hurdle_clip;
 
   void start() override;
   void on_collision_enter(Collider& other) override;

@@ -1,6 +1,6 @@
 // PlayerCollisionControl's trigger and collision hooks with the table of route-marker tags,
 // the reactions to messages, hints and hazards, and the barrier hits of mode 2.
-// Depends on GamePlay, TimerTest, the scene manager (effect copies) and the vehicle package.
+// Depends on GamePlay, LevelTimer, the scene manager (effect copies) and the vehicle package.
 #include <string_view>
 
 #include "engine/core/world.h"
@@ -8,8 +8,8 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_manager.h"
 #include "game/level/game_play.h"
-#include "game/level/require_component.h"
-#include "game/level/timer_test.h"
+#include "engine/core/require.h"
+#include "game/level/level_timer.h"
 #include "game/route/marker_reactions.h"
 #include "game/route/route_support.h"
 #include "game/state/selection.h"
@@ -19,7 +19,7 @@ namespace reactions {
 namespace {
 using P = PlayerCollisionControl;
 
-GamePlay& game() { return *GamePlay::Instance; }
+GamePlay& game(const Component& c) { return require_instance<GamePlay>(c); }
 void hide(const Ref<Object>& marker) { marker->set_active(false); }
 
 // A copy of `effect` raised above the vehicle's own position, never removed.
@@ -33,62 +33,62 @@ void copy_above_vehicle(P& self, const Ref<Object>& effect, float height) {
 
 Sequence check_point(P& self, Ref<Object> marker) {
   hide(marker);
-  copy_above_vehicle(self, self.Check_PointEffect, 3.5f);
+  copy_above_vehicle(self, self.check_point_effect, 3.5f);
   co_return;
 }
 
 Sequence heart(P& self, Ref<Object> marker) {
   hide(marker);
-  copy_above_vehicle(self, self.CoinParticles, 2);
+  copy_above_vehicle(self, self.coin_particles, 2);
   co_return;
 }
 
 Sequence turn_right(P& self, Ref<Object> marker) {
   hide(marker);
-  self.TurnRight->set_active(true);
-  self.TurnLeft->set_active(false);
-  game().VerGood_Message->set_active(false);
+  self.turn_right->set_active(true);
+  self.turn_left->set_active(false);
+  game(self).very_good_message->set_active(false);
   co_return;
 }
 
 Sequence turn_right_off(P& self, Ref<Object> marker) {
   hide(marker);
-  self.TurnRight->set_active(false);
-  self.TurnLeft->set_active(false);
-  game().VerGood_Message->set_active(false);
+  self.turn_right->set_active(false);
+  self.turn_left->set_active(false);
+  game(self).very_good_message->set_active(false);
   co_return;
 }
 
 Sequence turn_left(P& self, Ref<Object> marker) {
   hide(marker);
-  self.TurnLeft->set_active(true);
-  self.TurnRight->set_active(false);
-  game().VerGood_Message->set_active(false);
+  self.turn_left->set_active(true);
+  self.turn_right->set_active(false);
+  game(self).very_good_message->set_active(false);
   co_return;
 }
 
 Sequence turn_left_off(P& self, Ref<Object> marker) {
   hide(marker);
-  self.TurnLeft->set_active(false);
-  game().VerGood_Message->set_active(false);
+  self.turn_left->set_active(false);
+  game(self).very_good_message->set_active(false);
   co_return;
 }
 
 Sequence mode3_turn_left_message_off(P& self, Ref<Object> marker) {
   hide(marker);
-  self.TurnLeft->set_active(false);
-  self.TurnRight->set_active(false);
-  game().VerGood_Message->set_active(true);
+  self.turn_left->set_active(false);
+  self.turn_right->set_active(false);
+  game(self).very_good_message->set_active(true);
   co_await wait(5);
-  game().VerGood_Message->set_active(false);
+  game(self).very_good_message->set_active(false);
 }
 
 // The marker stays shown and the level goes on; only its box stops reacting.
 Sequence fail_message(P& self, Ref<Object> marker) {
-  game().FailMessage->set_active(true);
-  game().VerGood_Message->set_active(false);
-  self.TurnRight->set_active(false);
-  self.TurnLeft->set_active(false);
+  game(self).fail_message->set_active(true);
+  game(self).very_good_message->set_active(false);
+  self.turn_right->set_active(false);
+  self.turn_left->set_active(false);
   require_component<BoxCollider>(*marker).set_enabled(false);
   co_return;
 }
@@ -103,24 +103,24 @@ Sequence arrow(P&, Ref<Object> marker) {
 
 Sequence again(P& self, Ref<Object> marker) {
   hide(marker);
-  self.AgainPick->set_active(true);
+  self.again_pick->set_active(true);
   co_await wait(2);
-  self.AgainPick->set_active(false);
+  self.again_pick->set_active(false);
 }
 
 Sequence rain(P& self, Ref<Object> marker) {
   hide(marker);
-  self.Rain->set_active(true);
-  self.ThunderMusic->play();
+  self.rain->set_active(true);
+  self.thunder_music->play();
   co_await wait(6);
-  self.ThunderMusic->play();
+  self.thunder_music->play();
 }
 
 Sequence seat_belt(P& self, Ref<Object> marker) {
   hide(marker);
-  self.SeatBelt->set_active(true);
+  self.seat_belt->set_active(true);
   co_await wait(4);
-  self.SeatBelt->set_active(false);
+  self.seat_belt->set_active(false);
 }
 
 // Mode 2 only: the laser of levels 3 and 6 goes off with its marker.
@@ -129,11 +129,11 @@ Sequence door_laser(P& self, Ref<Object> marker) {
     int level, entry;
   };
   constexpr Laser kLasers[] = {{3, 0}, {6, 1}};
-  if (Selection::mode != 2) co_return;
+  if (selection(self).mode != 2) co_return;
   for (const Laser& l : kLasers) {
-    if (l.level != Selection::levelNo) continue;
+    if (l.level != selection(self).level_no) continue;
     hide(marker);
-    at(self.DoorLaser, l.entry)->set_active(false);
+    at(self.door_laser, l.entry)->set_active(false);
   }
 }
 
@@ -142,25 +142,25 @@ Sequence door_laser(P& self, Ref<Object> marker) {
 // The marker stays; the level fails 2.5 s after entry.
 Sequence hurdle(P& self, Ref<Object>) {
   disable_dashboard(*self.world());
-  game().ControlBtns->set_active(false);
-  hold_vehicle();
+  game(self).control_btns->set_active(false);
+  hold_vehicle(*self.world());
   co_await wait(2.5);
-  game().LevelFail();
+  game(self).level_fail();
 }
 
 // Only the rotation of the accident pose is taken; the vehicle is held after the first wait.
 Sequence accident(P& self, Ref<Object> marker) {
-  self.Bus_COM->set_active(false);
-  for (int i = 0; i < 3; ++i) at(self.Wheel_Colliders, i)->set_active(false);
-  self.AccidentSmoke->set_active(true);
-  self.AccidentMsg->set_active(true);
+  self.bus_com->set_active(false);
+  for (int i = 0; i < 3; ++i) at(self.wheel_colliders, i)->set_active(false);
+  self.accident_smoke->set_active(true);
+  self.accident_msg->set_active(true);
   disable_dashboard(*self.world());
-  game().ControlBtns->set_active(false);
-  self.Player->set_rotation(marker->child(0).rotation());
+  game(self).control_btns->set_active(false);
+  self.player->set_rotation(marker->child(0).rotation());
   co_await wait(2);
-  hold_vehicle();
+  hold_vehicle(*self.world());
   co_await wait(5);
-  game().LevelComplete();
+  game(self).level_complete();
 }
 
 // ---- the tags -------------------------------------------------------------------------------
@@ -195,13 +195,13 @@ constexpr TagReaction kTagReactions[] = {
 
 // Every barrier hit counts, also at 0 or below, and each last hit fails the level again.
 Sequence barrier_hit(P& self) {
-  TimerTest::Instance->hitCounter -= 1;
+  require_instance<LevelTimer>(self).hit_counter -= 1;
   co_await wait(1);
-  if (TimerTest::Instance->hitCounter > 0) co_return;
-  game().ControlBtns->set_active(false);
-  self.FinishCamera->set_active(true);
+  if (require_instance<LevelTimer>(self).hit_counter > 0) co_return;
+  game(self).control_btns->set_active(false);
+  self.finish_camera->set_active(true);
   co_await wait(1.2);
-  game().LevelFail();
+  game(self).level_fail();
 }
 }  // namespace
 }  // namespace reactions
@@ -220,7 +220,7 @@ void PlayerCollisionControl::on_trigger_enter(Collider& other) {
 }
 
 void PlayerCollisionControl::on_collision_enter(Collider& other) {
-  if (Selection::mode != 2 || !other.object().compare_tag("Barrier")) return;
+  if (selection(*this).mode != 2 || !other.object().compare_tag("Barrier")) return;
   start_sequence("Barrier", reactions::barrier_hit(*this));
 }
 

@@ -3,7 +3,7 @@
 // ends with it; `marker` is the object of the trigger volume the vehicle entered.
 #pragma once
 #include "engine/core/sequence.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 
 namespace br::reactions {
 

@@ -6,9 +6,9 @@
 #include "engine/render/components.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 #include "game/level/truck_load.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/route/route_support.h"
 #include "game/state/selection.h"
 #include "vehicle/dashboard_display.h"
@@ -33,11 +33,11 @@ void PassengerWalker::start() {
 
 void PassengerWalker::pick() {
   play_state(object(), "Walk");
-  iswalk = true;
+  is_walking = true;
 }
 
 void PassengerWalker::update() {
-  if (iswalk) walk(world()->time().delta);
+  if (is_walking) walk(world()->time().delta);
   Object& self = object();
   if (within_arrival(self, *destination) && counter <= static_cast<int>(points.size()) - 2) {
     destination = at(points, counter + 1);
@@ -45,11 +45,11 @@ void PassengerWalker::update() {
   }
   const Object& last = *at(points, static_cast<long long>(points.size()) - 1);
   if (within_arrival(self, last)) {
-    iswalk = false;
-    self.set_position(Passenger_Point->position());
-    self.set_rotation(Passenger_Point->rotation());
+    is_walking = false;
+    self.set_position(passenger_point->position());
+    self.set_rotation(passenger_point->rotation());
     play_state(self, arrival_state());
-    start_sequence("DisableCutScene", DisableCutScene());
+    start_sequence("DisableCutScene", disable_cut_scene());
   }
 }
 
@@ -72,35 +72,35 @@ void PassengerWalker::walk(float dt) {
 
 // Each passenger of a group runs this at its own arrival, so the release, the attachment and
 // the restart repeat once per passenger.
-Sequence PassengerPick::DisableCutScene() {
+Sequence PassengerPick::disable_cut_scene() {
   co_await wait(2);
   world()->time().scale = 1;
   co_await wait(1);
-  release_vehicle();
+  release_vehicle(*world());
   Object* group = object().parent();
   if (!group) throw_fault("'" + object().name() + "' has no passenger group to seat in the vehicle");
-  group->set_parent(&*PlayerCollisionControl::Instance->Player);
-  GamePlay& game = *GamePlay::Instance;
-  if (boarding_returns_controls()) {
-    game.ControlBtns->set_active(true);
-    require_component<DashboardDisplay>(*game.DriveCanvas).set_enabled(true);
-    require_component<OnScreenButtons>(*game.DriveCanvas).set_enabled(true);
-    PlayerCollisionControl::Instance->PassengerCam->set_active(false);
-    chase_view_camera().set_enabled(true);
-    player_controller().start_engine();
+  group->set_parent(&*require_instance<PlayerCollisionControl>(*world()).player);
+  GamePlay& game = require_instance<GamePlay>(*world());
+  if (boarding_returns_controls(*world())) {
+    game.control_btns->set_active(true);
+    require_component<DashboardDisplay>(*game.drive_canvas).set_enabled(true);
+    require_component<OnScreenButtons>(*game.drive_canvas).set_enabled(true);
+    require_instance<PlayerCollisionControl>(*world()).passenger_cam->set_active(false);
+    chase_view_camera(*world()).set_enabled(true);
+    player_controller(*world()).start_engine();
   }
-  game.musicVolume = 1;
+  game.music_volume = 1;
 }
 
 // Every alighting passenger completes the level again, and so pays again.
-Sequence PassengerDrop::DisableCutScene() {
-  const int level = Selection::levelNo;
-  GamePlay::Instance->Music->object().set_active(level != 2 && level != 6);
-  PlayerCollisionControl::Instance->FinishParticles->set_active(true);
-  PlayerCollisionControl::Instance->PassengerCam->set_active(false);
+Sequence PassengerDrop::disable_cut_scene() {
+  const int level = selection(*this).level_no;
+  require_instance<GamePlay>(*world()).music->object().set_active(level != 2 && level != 6);
+  require_instance<PlayerCollisionControl>(*world()).finish_particles->set_active(true);
+  require_instance<PlayerCollisionControl>(*world()).passenger_cam->set_active(false);
   co_await wait(0);
   world()->time().scale = 1;
-  GamePlay::Instance->LevelComplete();
+  require_instance<GamePlay>(*world()).level_complete();
   set_enabled(false);
 }
 
@@ -126,7 +126,7 @@ void describe_walker(TypeBuilder<T>& t) {
       .readonly("counter", &W::point_index)
       .readonly("iswalk", &W::walking)
       .readonly("destination", &W::destination_point)
-      .template field<Ref<Object>>("Passenger_Point", &W::Passenger_Point);
+      .template field<Ref<Object>>("Passenger_Point", &W::passenger_point);
   t.op("pick", &W::pick);
 }
 

@@ -12,7 +12,7 @@ class PassengerWalker : public Script {
  public:
   std::vector<Ref<Object>> points;
   float speed = 0;
-  Ref<Object> Passenger_Point;  // the seat, or where the passenger stands after alighting
+  Ref<Object> passenger_point;  // the seat, or where the passenger stands after alighting
 
   // Runs once, the first time the walker is enabled on an active object.
   void start() override;
@@ -21,18 +21,18 @@ class PassengerWalker : public Script {
   void pick();
 
   int point_index() const { return counter; }
-  bool walking() const { return iswalk; }
+  bool walking() const { return is_walking; }
   Ref<Object> destination_point() const { return destination; }
 
  protected:
   virtual const char* arrival_state() const = 0;
-  virtual Sequence DisableCutScene() = 0;
+  virtual Sequence disable_cut_scene() = 0;
 
  private:
   void walk(float dt);
 
   int counter = 0;
-  bool iswalk = false;
+  bool is_walking = false;
   Ref<Object> destination;
 };
 
@@ -40,13 +40,13 @@ class PassengerPick : public PassengerWalker {
  protected:
   const char* arrival_state() const override { return "Sit"; }
   // Releases the vehicle and takes the passenger's group along with it.
-  Sequence DisableCutScene() override;
+  Sequence disable_cut_scene() override;
 };
 
 class PassengerDrop : public PassengerWalker {
  protected:
   const char* arrival_state() const override { return "Idle"; }
-  Sequence DisableCutScene() override;
+  Sequence disable_cut_scene() override;
 };
 
 // Boarding: enables the passenger's boarding walker.

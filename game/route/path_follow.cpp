@@ -17,16 +17,16 @@ void collect_below(const Object& o, std::vector<Ref<Object>>& out) {
 }  // namespace
 
 void EditorPath::rebuild() {
-  theArray.clear();
-  collect_below(object(), theArray);
-  path_objs = theArray;
+  the_array.clear();
+  collect_below(object(), the_array);
+  path_objs = the_array;
 }
 
 // Reaching is judged from where the object stood when the frame began, so the waypoint
 // switches in the frame that starts within reach of it.
 void MovePathScript::update() {
-  const std::vector<Ref<Object>>& points = PathFollow->path_objs;
-  const Vec3 target = at(points, currentWayPointID)->position();
+  const std::vector<Ref<Object>>& points = path_follow->path_objs;
+  const Vec3 target = at(points, current_way_point_id)->position();
   Object& self = object();
   const Vec3 from = self.position();
   const float d = distance(target, from);
@@ -35,25 +35,25 @@ void MovePathScript::update() {
   self.set_position(next);
   const Vec3 facing = target - next;
   // A fraction past 1 would turn beyond the facing, so a long frame stops on it.
-  const float turn = std::min(1.0f, rotationSpeed * world()->time().delta);
+  const float turn = std::min(1.0f, rotation_speed * world()->time().delta);
   if (facing.length() > 1e-6f) self.set_rotation(slerp(self.rotation(), look_rotation(facing), turn));
-  if (d <= reachDisance) ++currentWayPointID;
-  if (currentWayPointID >= static_cast<int>(points.size())) currentWayPointID = 0;
+  if (d <= reach_distance_) ++current_way_point_id;
+  if (current_way_point_id >= static_cast<int>(points.size())) current_way_point_id = 0;
 }
 
 namespace {
 const Registration<EditorPath> path_reg("EditorPath", [](TypeBuilder<EditorPath>& t) {
-  t.field("rayColor", &EditorPath::rayColor)
+  t.field("rayColor", &EditorPath::ray_color)
       .field("path_objs", &EditorPath::path_objs)
       .readonly("theArray", &EditorPath::working_array);
   t.op("rebuild", &EditorPath::rebuild);
 });
 const Registration<MovePathScript> follow_reg("MovePathScript", [](TypeBuilder<MovePathScript>& t) {
-  t.field("PathFollow", &MovePathScript::PathFollow)
-      .field("currentWayPointID", &MovePathScript::currentWayPointID)
+  t.field("PathFollow", &MovePathScript::path_follow)
+      .field("currentWayPointID", &MovePathScript::current_way_point_id)
       .field("speed", &MovePathScript::speed)
       .readonly("reachDisance", &MovePathScript::reach_distance)
-      .field("rotationSpeed", &MovePathScript::rotationSpeed);
+      .field("rotationSpeed", &MovePathScript::rotation_speed);
 });
 }  // namespace
 

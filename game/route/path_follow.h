@@ -11,29 +11,29 @@ namespace br {
 
 class EditorPath : public Script {
  public:
-  Color rayColor{1, 1, 1, 1};  // for drawing the path while authoring
+  Color ray_color{1, 1, 1, 1};  // for drawing the path while authoring
   std::vector<Ref<Object>> path_objs;
 
   // Authoring: every object below the path, depth first, becomes a waypoint in that order.
   void rebuild();
-  const std::vector<Ref<Object>>& working_array() const { return theArray; }
+  const std::vector<Ref<Object>>& working_array() const { return the_array; }
 
  private:
-  std::vector<Ref<Object>> theArray;
+  std::vector<Ref<Object>> the_array;
 };
 
 class MovePathScript : public Script {
  public:
-  Ref<EditorPath> PathFollow;
-  int currentWayPointID = 0;
+  Ref<EditorPath> path_follow;
+  int current_way_point_id = 0;
   float speed = 0;          // units per second
-  float rotationSpeed = 5;  // fraction of the turn per second
+  float rotation_speed = 5;  // fraction of the turn per second
 
   void update() override;
-  float reach_distance() const { return reachDisance; }
+  float reach_distance() const { return reach_distance_; }
 
  private:
-  float reachDisance = 1;
+  float reach_distance_ = 1;
 };
 
 }  // namespace br

@@ -5,27 +5,27 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/level/game_play.h"
-#include "game/level/require_component.h"
-#include "game/route/player_collision_control.h"
+#include "engine/core/require.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/selection.h"
 #include "vehicle/dashboard_display.h"
 
 namespace br {
 
-void hold_vehicle() { player_body().set_kinematic(true); }
-void release_vehicle() { player_body().set_kinematic(false); }
+void hold_vehicle(World& w) { player_body(w).set_kinematic(true); }
+void release_vehicle(World& w) { player_body(w).set_kinematic(false); }
 
-void place_vehicle(const Object& pose) {
-  Object& player = *PlayerCollisionControl::Instance->Player;
+void place_vehicle(World& w, const Object& pose) {
+  Object& player = *require_instance<PlayerCollisionControl>(w).player;
   player.set_position(pose.position());
   player.set_rotation(pose.rotation());
 }
 
-void play_door_open() { play_state(*PlayerCollisionControl::Instance->Door, "Open"); }
+void play_door_open(World& w) { play_state(*require_instance<PlayerCollisionControl>(w).door, "Open"); }
 
-void open_door() {
-  play_door_open();
-  GamePlay::Instance->DoorMusic->play();
+void open_door(World& w) {
+  play_door_open(w);
+  require_instance<GamePlay>(w).door_music->play();
 }
 
 void disable_dashboard(const World& world) {
@@ -37,10 +37,11 @@ void disable_dashboard(const World& world) {
 Animator& animator_of(const Object& o) { return require_component<Animator>(o); }
 void play_state(const Object& o, const std::string& state) { animator_of(o).play(state); }
 
-bool boarding_returns_controls() {
-  const int level = Selection::levelNo;
-  if (Selection::mode == 1) return true;
-  return Selection::mode == 3 && (level == 5 || level == 6 || level == 7 || level == 10);
+bool boarding_returns_controls(World& w) {
+  const Selection& s = selection(w);
+  const int level = s.level_no;
+  if (s.mode == 1) return true;
+  return s.mode == 3 && (level == 5 || level == 6 || level == 7 || level == 10);
 }
 
 }  // namespace br

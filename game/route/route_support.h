@@ -12,15 +12,15 @@ class Animator;
 class World;
 
 // The vehicle stands still under physics while held.
-void hold_vehicle();
-void release_vehicle();
+void hold_vehicle(World& w);
+void release_vehicle(World& w);
 // Gives the vehicle the world position and rotation of `pose`.
-void place_vehicle(const Object& pose);
+void place_vehicle(World& w, const Object& pose);
 
 // Plays "Open" on the vehicle's door.
-void play_door_open();
+void play_door_open(World& w);
 // Plays "Open" on the door, then the door sound.
-void open_door();
+void open_door(World& w);
 
 // Switches off the first dashboard display the scene holds.
 void disable_dashboard(const World& world);
@@ -30,6 +30,6 @@ void play_state(const Object& o, const std::string& state);
 
 // Whether seated passengers give the player the controls and the engine back: every level
 // of mode 1, and levels 5, 6, 7 and 10 of mode 3.
-bool boarding_returns_controls();
+bool boarding_returns_controls(World& w);
 
 }  // namespace br

@@ -8,7 +8,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/components.h"
 #include "game/level/game_play.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 #include "game/level/truck_load.h"
 #include "game/route/marker_reactions.h"
 #include "game/route/route_support.h"
@@ -74,16 +74,16 @@ const Mode3Finish& mode3_finish(int level) {
   return kOtherFinish;
 }
 
-GamePlay& game() { return *GamePlay::Instance; }
+GamePlay& game(const Component& c) { return require_instance<GamePlay>(c); }
 Ref<Object> child(const Ref<Object>& marker, int i) { return &marker->child(static_cast<std::size_t>(i)); }
 
 // The finish view after the dashboard is switched off.
 void finish_view_rest(P& self) {
-  game().DriveCamera->set_active(false);
-  self.FinishCamera->set_active(true);
-  self.FinishParticles->set_active(true);
-  game().ControlBtns->set_active(false);
-  hold_vehicle();
+  game(self).drive_camera->set_active(false);
+  self.finish_camera->set_active(true);
+  self.finish_particles->set_active(true);
+  game(self).control_btns->set_active(false);
+  hold_vehicle(*self.world());
 }
 
 void finish_view(P& self) {
@@ -96,65 +96,65 @@ Sequence mode2_finish(P& self, Ref<Object> marker) {
   for (int i = 0; i < 4; ++i) child(marker, i)->set_active(false);
   finish_view_rest(self);
   co_await wait(kFinishSeconds);
-  game().LevelComplete();  // the finish camera stays on behind the panel
+  game(self).level_complete();  // the finish camera stays on behind the panel
 }
 
 Sequence repair_finish(P& self, Ref<Object> marker) {
   disable_dashboard(*self.world());
-  self.FinalCutScene->set_active(true);
-  game().DriveCamera->set_active(false);
-  game().ControlBtns->set_active(false);
-  hold_vehicle();
-  place_vehicle(*child(marker, 0));
-  game().RepairingMsg->set_active(true);
-  game().BlackImage->set_active(true);
+  self.final_cut_scene->set_active(true);
+  game(self).drive_camera->set_active(false);
+  game(self).control_btns->set_active(false);
+  hold_vehicle(*self.world());
+  place_vehicle(*self.world(), *child(marker, 0));
+  game(self).repairing_msg->set_active(true);
+  game(self).black_image->set_active(true);
   co_await wait(2);
-  game().BlackImage->set_active(false);
+  game(self).black_image->set_active(false);
   co_await wait(kFinishSeconds);
-  game().RepairingMsg->set_active(false);
-  self.FinalCutScene->set_active(false);
-  game().DriveCamera->set_active(true);
-  game().LevelComplete();
+  game(self).repairing_msg->set_active(false);
+  self.final_cut_scene->set_active(false);
+  game(self).drive_camera->set_active(true);
+  game(self).level_complete();
 }
 
 Sequence mode3_finish_sequence(P& self, Ref<Object> marker, const Mode3Finish& f) {
   if (f.hides_child1) child(marker, 1)->set_active(false);
   if (f.clapping != kNone) {
-    const Ref<Object> bystanders = at(self.Clapping_DummyPassengers, f.clapping);
+    const Ref<Object> bystanders = at(self.clapping_dummy_passengers, f.clapping);
     for (int i = 0; i < 4; ++i) play_state(*child(bystanders, i), "Clapping");
   }
-  if (f.final_message) game().Final_Message->set_active(true);
+  if (f.final_message) game(self).final_message->set_active(true);
   finish_view(self);
-  place_vehicle(*child(marker, 0));
+  place_vehicle(*self.world(), *child(marker, 0));
   co_await wait(kFinishSeconds);
-  if (f.final_message) game().Final_Message->set_active(false);
-  self.FinishCamera->set_active(false);
-  game().LevelComplete();
+  if (f.final_message) game(self).final_message->set_active(false);
+  self.finish_camera->set_active(false);
+  game(self).level_complete();
 }
 }  // namespace
 
 // The vehicle stands 4 seconds plus the message's duration.
-Sequence mid_cut_scene(P&, Ref<Object> marker) {
+Sequence mid_cut_scene(P& self, Ref<Object> marker) {
   require_component<BoxCollider>(*marker).set_enabled(false);
-  hold_vehicle();
-  game().ControlBtns->set_active(false);
-  game().BlackImage->set_active(true);
+  hold_vehicle(*self.world());
+  game(self).control_btns->set_active(false);
+  game(self).black_image->set_active(true);
   co_await wait(kBlackCover);
-  game().BlackImage->set_active(false);
-  chase_view_camera().set_enabled(false);
+  game(self).black_image->set_active(false);
+  chase_view_camera(*self.world()).set_enabled(false);
   const Ref<Object> content = child(marker, 0);
   content->set_active(true);
 
-  const int mode = Selection::mode;
-  if (const MidScene* scene = mid_scene(Selection::levelNo); scene && (mode == 1 || mode == 3)) {
+  const int mode = selection(self).mode;
+  if (const MidScene* scene = mid_scene(selection(self).level_no); scene && (mode == 1 || mode == 3)) {
     const SceneMessage& m = mode == 1 ? scene->mode1 : scene->mode3;
     if (m.entry != kNone) {
-      const Ref<Object> message = at(game().Mode1_Messages, m.entry);
+      const Ref<Object> message = at(game(self).mode1_messages, m.entry);
       message->set_active(true);
       const bool door_scene = mode == 1 && scene->mode1_door_scene;
       if (door_scene) {
-        place_vehicle(*child(marker, 3));
-        play_door_open();
+        place_vehicle(*self.world(), *child(marker, 3));
+        play_door_open(*self.world());
         child(marker, 1)->set_active(true);
         child(marker, 2)->set_active(false);
       }
@@ -164,21 +164,21 @@ Sequence mid_cut_scene(P&, Ref<Object> marker) {
     }
   }
 
-  game().BlackImage->set_active(true);
+  game(self).black_image->set_active(true);
   co_await wait(kBlackCover);
-  game().BlackImage->set_active(false);
+  game(self).black_image->set_active(false);
   content->set_active(false);
-  chase_view_camera().set_enabled(true);
-  game().ControlBtns->set_active(true);
-  release_vehicle();
+  chase_view_camera(*self.world()).set_enabled(true);
+  game(self).control_btns->set_active(true);
+  release_vehicle(*self.world());
 }
 
 // Mode 1 finishes through its alighting passengers; the marker stays active in every mode.
 Sequence finish_point(P& self, Ref<Object> marker) {
-  if (Selection::mode == 2) return mode2_finish(self, marker);
-  if (Selection::mode != 3) return {};
-  if (Selection::levelNo == kRepairLevel) return repair_finish(self, marker);
-  return mode3_finish_sequence(self, marker, mode3_finish(Selection::levelNo));
+  if (selection(self).mode == 2) return mode2_finish(self, marker);
+  if (selection(self).mode != 3) return {};
+  if (selection(self).level_no == kRepairLevel) return repair_finish(self, marker);
+  return mode3_finish_sequence(self, marker, mode3_finish(selection(self).level_no));
 }
 
 }  // namespace br::reactions

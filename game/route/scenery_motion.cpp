@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/render/components.h"
 #include "engine/scene/registry.h"
-#include "game/level/require_component.h"
+#include "engine/core/require.h"
 
 namespace br {
 namespace {
@@ -16,20 +16,20 @@ void MovingTextures::update() {
   m.texture_offset = {static_cast<float>(world()->time().time) * speed, 0, 0};
 }
 
-void CameraRotateAround::on_awake() { instance = this; }
+void CameraRotateAround::on_awake() { world()->state<Ref<CameraRotateAround>>() = this; }
 
 // Turns about the vertical through the centre: the object moves on the circle and turns
 // with it, keeping its facing relative to the centre.
 void CameraRotateAround::update() {
-  if (!CheckForRotate) return;
+  if (!check_for_rotate) return;
   const Quat turn = Quat::axis_angle(kUp, speed * world()->time().delta);
-  const Vec3 centre = Player->position();
-  Object& o = *RotateCamera;
+  const Vec3 centre = player->position();
+  Object& o = *rotate_camera;
   o.set_position(centre + turn.rotate(o.position() - centre));
   o.set_rotation(turn * o.rotation());
 }
 
-void ObjectRotation::start() { Instance = this; }
+void ObjectRotation::start() { world()->state<Ref<ObjectRotation>>() = this; }
 
 // Each set axis adds its own turn, about the object's own axes, in x, y, z order.
 void ObjectRotation::update() {
@@ -45,10 +45,10 @@ const Registration<MovingTextures> textures_reg("MovingTextures", [](TypeBuilder
   t.field("speed", &MovingTextures::speed);
 });
 const Registration<CameraRotateAround> circle_reg("CameraRotateAround", [](TypeBuilder<CameraRotateAround>& t) {
-  t.static_field("instance", &CameraRotateAround::instance)
-      .field("RotateCamera", &CameraRotateAround::RotateCamera)
-      .field("Player", &CameraRotateAround::Player)
-      .field("CheckForRotate", &CameraRotateAround::CheckForRotate)
+  t.instance_field("instance")
+      .field("RotateCamera", &CameraRotateAround::rotate_camera)
+      .field("Player", &CameraRotateAround::player)
+      .field("CheckForRotate", &CameraRotateAround::check_for_rotate)
       .field("speed", &CameraRotateAround::speed);
 });
 const Registration<ObjectRotation> spin_reg("ObjectRotation", [](TypeBuilder<ObjectRotation>& t) {
@@ -56,7 +56,7 @@ const Registration<ObjectRotation> spin_reg("ObjectRotation", [](TypeBuilder<Obj
       .field("x", &ObjectRotation::x)
       .field("y", &ObjectRotation::y)
       .field("z", &ObjectRotation::z)
-      .static_field("Instance", &ObjectRotation::Instance);
+      .instance_field("Instance");
 });
 }  // namespace
 

@@ -16,10 +16,9 @@ class MovingTextures : public Script {
 
 class CameraRotateAround : public Script {
  public:
-  static inline Ref<CameraRotateAround> instance;
-  Ref<Object> RotateCamera;
-  Ref<Object> Player;  // the centre of the circle
-  bool CheckForRotate = false;
+  Ref<Object> rotate_camera;
+  Ref<Object> player;  // the centre of the circle
+  bool check_for_rotate = false;
   float speed = 40;  // degrees per second
 
   void on_awake() override;
@@ -30,7 +29,6 @@ class ObjectRotation : public Script {
  public:
   float speed = 0;  // degrees per second
   bool x = false, y = false, z = false;
-  static inline Ref<ObjectRotation> Instance;
 
   void start() override;
   void update() override;

@@ -2,6 +2,7 @@
 #include "game/state/saved_progress.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -35,8 +36,14 @@ int vehicle_price(int car) {
   }
 }
 
+// Saturates at the largest int: a balance near the top must not wrap to a debt.
+int add_coins(int balance, int reward) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  return balance > kMost - reward ? kMost : balance + reward;
+}
+
 void apply_level_completion(Store& store, int mode, int level) {
-  store.set_int(keys::coins, store.get_int(keys::coins) + kLevelReward);
+  store.set_int(keys::coins, add_coins(store.get_int(keys::coins), kLevelReward));
   const char* key = progress_key(mode);
   if (!key) return;
   Log::info("Mode " + std::to_string(mode));

@@ -26,6 +26,8 @@ const char* ownership_key(int car);
 // 10000, 20000, 25000 for vehicles 2 to 4; 0 otherwise.
 int vehicle_price(int car);
 
+// `balance` plus `reward`, held at the largest int.
+int add_coins(int balance, int reward);
 // Pays the reward, then applies the progress rule of `mode` (with its "Mode n" log line).
 void apply_level_completion(Store& store, int mode, int level);
 // Takes the price and marks the vehicle owned when the balance covers it.

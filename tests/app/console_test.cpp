@@ -18,7 +18,6 @@ struct ConsoleProbe : Script {
   int calls = 0;
   float speed = 1;
   std::string title = "t";
-  static inline int counter = 0;
   void Bump() { ++calls; }
   void Rename(std::string s) { title = std::move(s); }
   void Boom() { at(panels, 9)->set_active(false); }
@@ -26,13 +25,17 @@ struct ConsoleProbe : Script {
 };
 
 
+struct ProbeCounter {
+  int value = 0;
+};
+
 const Registration<ConsoleProbe> reg("ConsoleProbe", [](TypeBuilder<ConsoleProbe>& t) {
   t.field("label", &ConsoleProbe::label)
       .field("panels", &ConsoleProbe::panels)
       .field("calls", &ConsoleProbe::calls)
       .field("speed", &ConsoleProbe::speed)
       .field("title", &ConsoleProbe::title)
-      .static_field("counter", &ConsoleProbe::counter)
+      .static_field("counter", +[](World& w) -> int& { return w.state<ProbeCounter>().value; })
       .op("Bump", &ConsoleProbe::Bump)
       .op("Rename", &ConsoleProbe::Rename)
       .op("Boom", &ConsoleProbe::Boom)

@@ -13,17 +13,17 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/level/game_play.h"
-#include "game/level/level_fail_message_script.h"
-#include "game/level/level_seletion.h"
+#include "game/level/level_fail_countdown.h"
+#include "game/level/level_selection.h"
 #include "game/level/light_set.h"
 #include "game/level/objective.h"
-#include "game/level/timer_test.h"
+#include "game/level/level_timer.h"
 #include "game/level/truck_load.h"
-#include "game/route/cut_scene_manager_script.h"
+#include "game/route/opening_scenes.h"
 #include "game/route/passenger_walker.h"
 #include "game/route/path_follow.h"
-#include "game/route/player_collision_control.h"
-#include "game/route/text_type_writter.h"
+#include "game/level/player_collision_control.h"
+#include "game/level/typewriter.h"
 #include "tests/content/scene_check.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -42,9 +42,9 @@ class GameplayScene : public ::testing::Test {
   static const T& one(const char* type) {
     return static_cast<const T&>(the_one(scene(), type));
   }
-  static const LevelSeletion& setup() { return one<LevelSeletion>("LevelSeletion"); }
+  static const LevelSelection& setup() { return one<LevelSelection>("LevelSeletion"); }
   static const std::vector<Ref<Object>>& levels(int mode) {
-    return mode == 1 ? setup().levels : mode == 2 ? setup().levelsTwo : setup().levelsThree;
+    return mode == 1 ? setup().levels : mode == 2 ? setup().levels_two : setup().levels_three;
   }
   static std::vector<const PlayerCollisionControl*> registries() {
     std::vector<const PlayerCollisionControl*> out;
@@ -89,7 +89,7 @@ void expect_group(const Object& group, std::size_t count) {
 
 TEST_F(GameplayScene, EveryModeHasContentAndAStartPoseForLevelsOneToFifteen) {
   for (int mode = 1; mode <= 3; ++mode) {
-    const auto& poses = mode == 1 ? setup().PlayerPos : mode == 2 ? setup().PlayerPosTwo : setup().PlayerPosThree;
+    const auto& poses = mode == 1 ? setup().player_pos : mode == 2 ? setup().player_pos_two : setup().player_pos_three;
     ASSERT_EQ(levels(mode).size(), 15u) << "mode " << mode;
     ASSERT_EQ(poses.size(), 15u) << "mode " << mode;
     for (int l = 0; l < 15; ++l) {
@@ -97,110 +97,112 @@ TEST_F(GameplayScene, EveryModeHasContentAndAStartPoseForLevelsOneToFifteen) {
       EXPECT_TRUE(inside(*poses[l], *levels(mode)[l])) << "mode " << mode << " level " << l + 1 << "'s start pose";
     }
   }
-  EXPECT_EQ(setup().LevelModePanel.size(), 3u);
-  EXPECT_EQ(setup().BusMaterial.size(), 4u);
-  EXPECT_FALSE(setup().Environment->active_self());
-  EXPECT_FALSE(setup().Environment3->active_self());
+  EXPECT_EQ(setup().level_mode_panel.size(), 3u);
+  EXPECT_EQ(setup().bus_material.size(), 4u);
+  EXPECT_FALSE(setup().environment->active_self());
+  EXPECT_FALSE(setup().environment3->active_self());
 }
 
 TEST_F(GameplayScene, BothBodiesAreHiddenPlayerVehiclesWithTheSameRegistry) {
   const auto& trucks = one<TruckLoad>("TruckLoad");
-  ASSERT_NE(trucks.Bus_1.get(), trucks.Bus_2.get());
+  ASSERT_NE(trucks.bus_1.get(), trucks.bus_2.get());
   const auto regs = registries();
   ASSERT_EQ(regs.size(), 2u);
-  for (const Object* bus : {trucks.Bus_1.get(), trucks.Bus_2.get()}) {
+  for (const Object* bus : {trucks.bus_1.get(), trucks.bus_2.get()}) {
     SCOPED_TRACE(bus->path());
     EXPECT_FALSE(bus->active_self());
     EXPECT_EQ(bus->tag(), "Player");
     EXPECT_TRUE(bus->get_component<Rigidbody>() && bus->get_component<VehicleController>());
     const auto* r = bus->get_component<PlayerCollisionControl>();
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->Player.get(), bus);
-    EXPECT_TRUE(has_state(*r->Door, "Open"));
-    EXPECT_TRUE(r->RL_ColliderRadius->get_component<WheelCollider>() && r->RR_ColliderRadius->get_component<WheelCollider>());
-    EXPECT_GE(r->Wheel_Colliders.size(), 3u);
-    EXPECT_TRUE(inside(*r->AttachedBus, *bus) && !r->AttachedBus->active_self());
+    EXPECT_EQ(r->player.get(), bus);
+    EXPECT_TRUE(has_state(*r->door, "Open"));
+    EXPECT_TRUE(r->rl_collider_radius->get_component<WheelCollider>() && r->rr_collider_radius->get_component<WheelCollider>());
+    EXPECT_GE(r->wheel_colliders.size(), 3u);
+    EXPECT_TRUE(inside(*r->attached_bus, *bus) && !r->attached_bus->active_self());
   }
   // Whichever body drives, the route content it finds is the same.
-  for (auto field : {&PlayerCollisionControl::PassengerPickUp, &PlayerCollisionControl::DropPoint, &PlayerCollisionControl::Mode3_Passengers})
+  using Entries = std::vector<Ref<Object>> PlayerCollisionControl::*;
+  for (Entries field : {static_cast<Entries>(&PlayerCollisionControl::passenger_pick_up), static_cast<Entries>(&PlayerCollisionControl::drop_point),
+                        static_cast<Entries>(&PlayerCollisionControl::mode3_passengers)})
     EXPECT_EQ((regs[0]->*field).size(), (regs[1]->*field).size());
-  EXPECT_EQ(regs[0]->PickUp2.get(), regs[1]->PickUp2.get());
-  EXPECT_EQ(regs[0]->DropPointlevel10.get(), regs[1]->DropPointlevel10.get());
+  EXPECT_EQ(regs[0]->pick_up2.get(), regs[1]->pick_up2.get());
+  EXPECT_EQ(regs[0]->drop_point_level10.get(), regs[1]->drop_point_level10.get());
 }
 
 TEST_F(GameplayScene, StopsOfModesOneAndTwoSitInTheirLevels) {
   const PlayerCollisionControl& r = *registries()[0];
-  ASSERT_EQ(r.PassengerPickUp.size(), 20u);
-  ASSERT_EQ(r.DummyPickUpPassenger.size(), 20u);
-  ASSERT_EQ(r.DropPoint.size(), 20u);
+  ASSERT_EQ(r.passenger_pick_up.size(), 20u);
+  ASSERT_EQ(r.dummy_pick_up_passenger.size(), 20u);
+  ASSERT_EQ(r.drop_point.size(), 20u);
   for (int i = 0; i < 20; ++i) {
     const int mode = i < 10 ? 1 : 2, level = i < 10 ? i + 1 : i - 9;
     SCOPED_TRACE("stop index " + std::to_string(i));
     const Object& content = *levels(mode)[level - 1];
-    for (const Ref<Object>* o : {&r.PassengerPickUp[i], &r.DummyPickUpPassenger[i], &r.DropPoint[i]})
+    for (const Ref<Object>* o : {&r.passenger_pick_up[i], &r.dummy_pick_up_passenger[i], &r.drop_point[i]})
       EXPECT_TRUE(inside(**o, content)) << (*o)->path();
-    EXPECT_FALSE(r.PassengerPickUp[i]->active_self()) << "shown by the first door press";
-    expect_group(*r.PassengerPickUp[i], 4);
-    for (const auto& p : r.PassengerPickUp[i]->children()) EXPECT_TRUE(p->get_component<PassengerPick>()->enabled()) << "walks when shown";
-    EXPECT_EQ(r.DropPoint[i]->tag(), "Drop");
-    EXPECT_FALSE(r.DropPoint[i]->active_self());
-    EXPECT_GE(r.DropPoint[i]->children().size(), 1u) << "child 0 is the stop pose";
+    EXPECT_FALSE(r.passenger_pick_up[i]->active_self()) << "shown by the first door press";
+    expect_group(*r.passenger_pick_up[i], 4);
+    for (const auto& p : r.passenger_pick_up[i]->children()) EXPECT_TRUE(p->get_component<PassengerPick>()->enabled()) << "walks when shown";
+    EXPECT_EQ(r.drop_point[i]->tag(), "Drop");
+    EXPECT_FALSE(r.drop_point[i]->active_self());
+    EXPECT_GE(r.drop_point[i]->children().size(), 1u) << "child 0 is the stop pose";
   }
-  ASSERT_EQ(r.Passengers2.size(), 2u);
-  ASSERT_EQ(r.DummyPassenger2.size(), 2u);
+  ASSERT_EQ(r.passengers2.size(), 2u);
+  ASSERT_EQ(r.dummy_passenger2.size(), 2u);
   for (int k = 0; k < 2; ++k) {
-    EXPECT_TRUE(inside(*r.Passengers2[k], *levels(1)[4 + k])) << "mode 1 level " << 5 + k << "'s \"Passenger\" stop";
-    EXPECT_FALSE(r.Passengers2[k]->active_self());
-    expect_group(*r.Passengers2[k], 4);
+    EXPECT_TRUE(inside(*r.passengers2[k], *levels(1)[4 + k])) << "mode 1 level " << 5 + k << "'s \"Passenger\" stop";
+    EXPECT_FALSE(r.passengers2[k]->active_self());
+    expect_group(*r.passengers2[k], 4);
   }
-  ASSERT_EQ(r.DoorLaser.size(), 2u);
+  ASSERT_EQ(r.door_laser.size(), 2u);
   for (int k = 0; k < 2; ++k) {
-    EXPECT_TRUE(inside(*r.DoorLaser[k], *levels(2)[k == 0 ? 2 : 5]));
-    EXPECT_EQ(r.DoorLaser[k]->tag(), "Barrier");
-    const auto* c = r.DoorLaser[k]->get_component<BoxCollider>();
+    EXPECT_TRUE(inside(*r.door_laser[k], *levels(2)[k == 0 ? 2 : 5]));
+    EXPECT_EQ(r.door_laser[k]->tag(), "Barrier");
+    const auto* c = r.door_laser[k]->get_component<BoxCollider>();
     EXPECT_TRUE(c && !c->is_trigger()) << "the laser stops the bus until its marker switches it off";
   }
 }
 
 TEST_F(GameplayScene, ModeThreeGroupsAndMarkersAreWhereItsLevelsUseThem) {
   const PlayerCollisionControl& r = *registries()[0];
-  ASSERT_EQ(r.Mode3_Passengers.size(), 8u);
+  ASSERT_EQ(r.mode3_passengers.size(), 8u);
   const int level_of_group[8] = {2, 4, 5, 5, 6, 7, 10, 10};
   for (int g = 0; g < 8; ++g) {
-    expect_group(*r.Mode3_Passengers[g], g == 1 ? 5 : 4);
+    expect_group(*r.mode3_passengers[g], g == 1 ? 5 : 4);
     if (g > 0) {
-      EXPECT_TRUE(inside(*r.Mode3_Passengers[g], *levels(3)[level_of_group[g] - 1])) << "group " << g;
+      EXPECT_TRUE(inside(*r.mode3_passengers[g], *levels(3)[level_of_group[g] - 1])) << "group " << g;
     }
   }
-  EXPECT_TRUE(inside(*r.Mode3_Passengers[0], *setup().Sit_Drop_Point)) << "level 2's group rides from the start";
-  EXPECT_EQ(r.Passenger2.get(), r.Mode3_Passengers[3].get());
-  EXPECT_EQ(r.Passsenger2_10.get(), r.Mode3_Passengers[7].get());
-  for (const Ref<Object>* shown_later : {&r.PickUp2, &r.PickUp2_10, &r.Passenger2, &r.Passsenger2_10, &r.Drop_Pointlevel5,
-                                         &r.Drop_Pointlevel6, &r.Drop_Pointlevel7, &r.DropPointlevel10, &r.FinalCutScene})
+  EXPECT_TRUE(inside(*r.mode3_passengers[0], *setup().sit_drop_point)) << "level 2's group rides from the start";
+  EXPECT_EQ(r.passenger2.get(), r.mode3_passengers[3].get());
+  EXPECT_EQ(r.passenger2_10.get(), r.mode3_passengers[7].get());
+  for (const Ref<Object>* shown_later : {&r.pick_up2, &r.pick_up2_10, &r.passenger2, &r.passenger2_10, &r.drop_point_level5,
+                                         &r.drop_point_level6, &r.drop_point_level7, &r.drop_point_level10, &r.final_cut_scene})
     EXPECT_FALSE((*shown_later)->active_self()) << (*shown_later)->path();
-  EXPECT_EQ(r.PickUp2->tag(), "Pickup");
-  EXPECT_EQ(r.PickUp2_10->tag(), "Pickup");
-  for (const Ref<Object>* drop : {&r.Drop_Pointlevel5, &r.Drop_Pointlevel7, &r.DropPointlevel10}) EXPECT_EQ((*drop)->tag(), "Drop");
+  EXPECT_EQ(r.pick_up2->tag(), "Pickup");
+  EXPECT_EQ(r.pick_up2_10->tag(), "Pickup");
+  for (const Ref<Object>* drop : {&r.drop_point_level5, &r.drop_point_level7, &r.drop_point_level10}) EXPECT_EQ((*drop)->tag(), "Drop");
   bool accident = false;
-  each_below(*r.Drop_Pointlevel6, [&](const Object& o) { accident = accident || o.tag() == "Accident"; });
+  each_below(*r.drop_point_level6, [&](const Object& o) { accident = accident || o.tag() == "Accident"; });
   EXPECT_TRUE(accident) << "level 6's drop point is where the trip ends";
   bool camera = false;
-  each_below(*r.FinalCutScene, [&](const Object& o) { camera = camera || o.get_component<Camera>(); });
+  each_below(*r.final_cut_scene, [&](const Object& o) { camera = camera || o.get_component<Camera>(); });
   EXPECT_TRUE(camera) << "the workshop scene brings its own camera";
-  ASSERT_EQ(r.Clapping_DummyPassengers.size(), 3u);
+  ASSERT_EQ(r.clapping_dummy_passengers.size(), 3u);
   const int clap_level[3] = {1, 3, 9};
   for (int k = 0; k < 3; ++k) {
-    EXPECT_TRUE(inside(*r.Clapping_DummyPassengers[k], *levels(3)[clap_level[k] - 1]));
-    ASSERT_EQ(r.Clapping_DummyPassengers[k]->children().size(), 4u);
-    for (const auto& b : r.Clapping_DummyPassengers[k]->children()) EXPECT_TRUE(has_state(*b, "Clapping"));
+    EXPECT_TRUE(inside(*r.clapping_dummy_passengers[k], *levels(3)[clap_level[k] - 1]));
+    ASSERT_EQ(r.clapping_dummy_passengers[k]->children().size(), 4u);
+    for (const auto& b : r.clapping_dummy_passengers[k]->children()) EXPECT_TRUE(has_state(*b, "Clapping"));
   }
 }
 
 TEST_F(GameplayScene, MessagesInstructionsAndHudAreAuthored) {
   const auto& game = one<GamePlay>("GamePlay");
-  ASSERT_EQ(game.Mode1_Messages.size(), 21u);
+  ASSERT_EQ(game.mode1_messages.size(), 21u);
   std::set<std::string> texts;
-  for (const auto& m : game.Mode1_Messages) {
+  for (const auto& m : game.mode1_messages) {
     EXPECT_FALSE(m->active_self());
     const Text* t = m->get_component_in_children<Text>();
     ASSERT_NE(t, nullptr) << m->path();
@@ -208,35 +210,35 @@ TEST_F(GameplayScene, MessagesInstructionsAndHudAreAuthored) {
     texts.insert(t->text);
   }
   EXPECT_EQ(texts.size(), 21u) << "every message says something of its own";
-  for (const Ref<Object>* hidden : {&game.pausePanel, &game.levelFailPanel, &game.levelCompletePanel, &game.ObjectivePanel,
-                                    &game.BlackImage, &game.DoorButton, &game.EngineButton, &game.SteeringBG})
+  for (const Ref<Object>* hidden : {&game.pause_panel, &game.level_fail_panel, &game.level_complete_panel, &game.objective_panel,
+                                    &game.black_image, &game.door_button, &game.engine_button, &game.steering_bg})
     EXPECT_FALSE((*hidden)->active_self()) << (*hidden)->path();
-  EXPECT_EQ(game.Mirror_camera.size(), 2u);
+  EXPECT_EQ(game.mirror_camera.size(), 2u);
   auto calls = [](const Object& o, const char* op) {
     for (const BoundCall& c : o.get_component<Button>()->on_click)
       if (c.operation == op) return true;
     return false;
   };
-  EXPECT_TRUE(calls(*game.DoorButton, "DoorOpen"));
-  EXPECT_TRUE(calls(*game.EngineButton, "EngineStartCalling"));
-  EXPECT_TRUE(calls(*game.EngineButton, "start_engine"));
+  EXPECT_TRUE(calls(*game.door_button, "DoorOpen"));
+  EXPECT_TRUE(calls(*game.engine_button, "EngineStartCalling"));
+  EXPECT_TRUE(calls(*game.engine_button, "start_engine"));
 
-  ASSERT_NE(game.ObjectivePanel->get_component<Objective>(), nullptr);
-  const auto& objective = *game.ObjectivePanel->get_component<Objective>();
-  ASSERT_EQ(objective.Instructions.size(), 21u);
-  for (const auto& s : objective.Instructions) EXPECT_GT(s.size(), 20u);
-  EXPECT_EQ(objective.EngineBtn.get(), game.EngineButton.get());
-  EXPECT_TRUE(objective.ObjectiveText->object().get_component<TextTypeWritter>()) << "the instruction types itself out";
+  ASSERT_NE(game.objective_panel->get_component<Objective>(), nullptr);
+  const auto& objective = *game.objective_panel->get_component<Objective>();
+  ASSERT_EQ(objective.instructions.size(), 21u);
+  for (const auto& s : objective.instructions) EXPECT_GT(s.size(), 20u);
+  EXPECT_EQ(objective.engine_btn.get(), game.engine_button.get());
+  EXPECT_TRUE(objective.objective_text->object().get_component<Typewriter>()) << "the instruction types itself out";
 
-  const auto& timer = one<TimerTest>("TimerTest");
-  EXPECT_NO_THROW((void)std::stoi(timer.levelTime->text)) << "read as the limit of levels beyond the table";
-  EXPECT_FALSE(one<LevelFailMessageScript>("LevelFailMessageScript").object().active_self());
+  const auto& timer = one<LevelTimer>("TimerTest");
+  EXPECT_NO_THROW((void)std::stoi(timer.level_time->text)) << "read as the limit of levels beyond the table";
+  EXPECT_FALSE(one<LevelFailCountdown>("LevelFailMessageScript").object().active_self());
 
   const auto& lights = one<LightSet>("LightSet");
-  EXPECT_GE(lights.Roads.size(), 14u) << "night repaints roads 0 to 13";
-  EXPECT_GE(lights.TrafficObjects.size(), 3u);
-  EXPECT_EQ(lights.Head_Light.size(), 2u);
-  EXPECT_GE(lights.RoadNight_mat.size(), 1u);
+  EXPECT_GE(lights.roads.size(), 14u) << "night repaints roads 0 to 13";
+  EXPECT_GE(lights.traffic_objects.size(), 3u);
+  EXPECT_EQ(lights.head_light.size(), 2u);
+  EXPECT_GE(lights.road_night_mat.size(), 1u);
   EXPECT_TRUE(lights.object().get_component<Light>()) << "the night switches this light off";
 }
 
@@ -269,7 +271,7 @@ TEST_F(GameplayScene, EachLevelHasARouteMarkersItsReactionsCanUseAndItsOpening) 
           }
           EXPECT_GE(o.children().size(), children_needed(o, mode, level)) << o.path();
         }
-        if (o.get_component<CutSceneManagerScript>()) {
+        if (o.get_component<OpeningScenes>()) {
           ++managers;
           sets = static_cast<int>(o.children().size());
         }
@@ -310,7 +312,7 @@ TEST_F(GameplayScene, EachModesLevelsHoldEveryReactionBetweenThem) {
     for (const auto& tag : needed[mode - 1]) EXPECT_TRUE(found.count(tag)) << "mode " << mode << " has no \"" << tag << "\"";
   }
   const auto regs = registries();
-  EXPECT_EQ(regs[0]->Passengers2.size(), 2u);
+  EXPECT_EQ(regs[0]->passengers2.size(), 2u);
   // Scenery actors of every kind are in use.
   for (const char* actor : {"MovePathScript", "ObjectRotation", "MovingTextures", "CameraRotateAround", "Hurdle", "DoorScript",
                             "AnimationControl", "OilFill_BarScript", "TextTypeWritter"})

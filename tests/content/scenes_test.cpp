@@ -162,24 +162,24 @@ TEST_F(Scenes, EveryControlCallsAnOperationThatExists) {
 
 TEST_F(Scenes, MenuStartsOnTheMainMenuWithTheShowroomAtVehicleOne) {
   const auto& m = static_cast<const MainMenu&>(the_one(menu(), "MainMenu"));
-  EXPECT_TRUE(m.mainMenuPanel->active_self());
-  for (const Ref<Object>* p : {&m.loadingPanel, &m.levelSelectionPanel, &m.CarSelecitonPanel, &m.settingPanel, &m.exitPanel,
-                               &m.ModeSelectionPanel, &m.SettingChangedMsg, &m.PopUpEnough, &m.PopUpSuccess})
+  EXPECT_TRUE(m.main_menu_panel->active_self());
+  for (const Ref<Object>* p : {&m.loading_panel, &m.level_selection_panel, &m.car_selection_panel, &m.setting_panel, &m.exit_panel,
+                               &m.mode_selection_panel, &m.setting_changed_msg, &m.pop_up_enough, &m.pop_up_success})
     EXPECT_FALSE((*p)->active_self()) << (*p)->path();
   EXPECT_FALSE(m.left->active_self()) << "vehicle 1 has nothing to its left";
   EXPECT_TRUE(m.right->active_self());
-  ASSERT_EQ(m.Specification.size(), 4u);
-  ASSERT_EQ(m.Poses.size(), 4u);
-  ASSERT_EQ(m.LevelPanel.size(), 3u);
-  ASSERT_EQ(m.promoLinks.size(), 5u);
-  for (const std::string* link : {&m.rateUsLink, &m.developerPageLink, &m.privacyPolicyLink})
+  ASSERT_EQ(m.specification.size(), 4u);
+  ASSERT_EQ(m.poses.size(), 4u);
+  ASSERT_EQ(m.level_panel.size(), 3u);
+  ASSERT_EQ(m.promo_links.size(), 5u);
+  for (const std::string* link : {&m.rate_us_link, &m.developer_page_link, &m.privacy_policy_link})
     EXPECT_EQ(link->rfind("https://", 0), 0u) << *link;
-  for (const auto& link : m.promoLinks) EXPECT_EQ(link.rfind("https://", 0), 0u) << link;
+  for (const auto& link : m.promo_links) EXPECT_EQ(link.rfind("https://", 0), 0u) << link;
   EXPECT_TRUE(m.car1->active_self());
   for (const Ref<Object>* car : {&m.car2, &m.car3, &m.car4}) EXPECT_FALSE((*car)->active_self());
-  ASSERT_NE(m.CarCoins->object().parent(), nullptr) << "the price label sits on its badge";
+  ASSERT_NE(m.car_coins->object().parent(), nullptr) << "the price label sits on its badge";
   // Each choice pair: child 0 off, child 1 on, each with its mark as first child, on marked.
-  for (const Ref<Object>* pair : {&m.Sound_Buttons, &m.Music_Buttons}) {
+  for (const Ref<Object>* pair : {&m.sound_buttons, &m.music_buttons}) {
     ASSERT_GE((*pair)->children().size(), 2u);
     EXPECT_FALSE((*pair)->child(0).child(0).active_self());
     EXPECT_TRUE((*pair)->child(1).child(0).active_self());
@@ -202,12 +202,12 @@ const Button* level_button(const Object& page, int n) {
 TEST_F(Scenes, EachModesPageOffersLevelsOneToFifteenAndLocksWhatProgressOpens) {
   const auto& m = static_cast<const MainMenu&>(the_one(menu(), "MainMenu"));
   const auto& locks = static_cast<const LevelLockImages&>(the_one(menu(), "LevelLockImages"));
-  const std::vector<Ref<Object>>* arrays[3][3] = {{&locks.LevelBtns, &locks.LockImage, &locks.DoneImage},
-                                                  {&locks.LevelBtns1, &locks.LockImage1, &locks.DoneImage1},
-                                                  {&locks.LevelBtns2, &locks.LockImage2, &locks.DoneImage2}};
+  const std::vector<Ref<Object>>* arrays[3][3] = {{&locks.level_btns, &locks.lock_image, &locks.done_image},
+                                                  {&locks.level_btns1, &locks.lock_image1, &locks.done_image1},
+                                                  {&locks.level_btns2, &locks.lock_image2, &locks.done_image2}};
   for (int mode = 0; mode < 3; ++mode) {
     SCOPED_TRACE("mode " + std::to_string(mode + 1));
-    const Object& page = *m.LevelPanel[mode];
+    const Object& page = *m.level_panel[mode];
     EXPECT_FALSE(page.active_self());
     for (int n = 1; n <= 15; ++n) ASSERT_NE(level_button(page, n), nullptr) << "Level" << n;
     EXPECT_TRUE(level_button(page, 1)->interactable) << "level 1 is always open";

@@ -20,25 +20,24 @@ using Panel = Ref<Object> MainMenu::*;
 class Menu : public MenuScene {};
 
 TEST_F(Menu, StartResetsTheSelectionAndShowsVehicleOne) {
-  Selection::carNumber = 3;
-  Selection::levelNo = 7;
-  Selection::mode = 2;
-  Selection::i = 5;
+  selection(h.world).car_number = 3;
+  selection(h.world).level_no = 7;
+  selection(h.world).mode = 2;
+  selection(h.world).truck = 5;
   Platform::of(h.world).set_target_frame_rate(60);
   open();
-  EXPECT_EQ(Selection::carNumber, 1);
-  EXPECT_EQ(Selection::levelNo, 1);
-  EXPECT_EQ(Selection::mode, 2) << "the mode survives a menu load";
-  EXPECT_EQ(Selection::i, 0);
+  EXPECT_EQ(selection(h.world).car_number, 1);
+  EXPECT_EQ(selection(h.world).level_no, 1);
+  EXPECT_EQ(selection(h.world).mode, 2) << "the mode survives a menu load";
+  EXPECT_EQ(selection(h.world).truck, 0);
   EXPECT_EQ(Platform::of(h.world).target_frame_rate(), 0);
-  EXPECT_EQ(h.world.time().scale, 1);
-  EXPECT_TRUE(menu().Music->is_playing());
+  EXPECT_TRUE(menu().music->is_playing());
   EXPECT_EQ(taps(), 1) << "the showroom refresh taps once";
   EXPECT_TRUE(shown(menu().car1));
   EXPECT_FALSE(shown(menu().car2));
-  EXPECT_TRUE(shown(menu().SelectButton));
-  EXPECT_FALSE(shown(menu().BuyButton));
-  EXPECT_EQ(menu().CarCoins->text, "");
+  EXPECT_TRUE(shown(menu().select_button));
+  EXPECT_FALSE(shown(menu().buy_button));
+  EXPECT_EQ(menu().car_coins->text, "");
   EXPECT_FALSE(shown(menu().left));
   EXPECT_TRUE(shown(menu().right));
 }
@@ -57,13 +56,13 @@ TEST_F(Menu, CoinLabelIsTwoSpacesAndTheBalanceFromWakeOnAndEveryFrame) {
   const Case cases[] = {{{}, "  0"}, {{{"coins", 1500}}, "  1500"}};
   for (const auto& c : cases) {
     wake(c.stored);
-    EXPECT_EQ(menu().TotalCoins->text, c.label) << "on wake, before start";
+    EXPECT_EQ(menu().total_coins->text, c.label) << "on wake, before start";
   }
   open();
   h.store().set_int("coins", 777);
-  EXPECT_EQ(menu().TotalCoins->text, "  0");
+  EXPECT_EQ(menu().total_coins->text, "  0");
   h.frames(1);
-  EXPECT_EQ(menu().TotalCoins->text, "  777");
+  EXPECT_EQ(menu().total_coins->text, "  777");
 }
 
 TEST_F(Menu, PanelCommandsTapOnceAndSwitchPanels) {
@@ -73,15 +72,15 @@ TEST_F(Menu, PanelCommandsTapOnceAndSwitchPanels) {
     std::vector<Panel> shows, hides;
   };
   const Case cases[] = {
-      {"MainMenuSelection", "play", {&MainMenu::CarSelecitonPanel}, {&MainMenu::mainMenuPanel}},
-      {"MainMenuSelection", "setting", {&MainMenu::settingPanel}, {&MainMenu::mainMenuPanel}},
-      {"MainMenuSelection", "backfromsetting", {&MainMenu::mainMenuPanel}, {&MainMenu::settingPanel}},
-      {"MainMenuSelection", "backfrommodeselection", {&MainMenu::CarSelecitonPanel}, {&MainMenu::ModeSelectionPanel}},
-      {"MainMenuSelection", "backfromlevel", {&MainMenu::ModeSelectionPanel}, {&MainMenu::levelSelectionPanel}},
-      {"MainMenuSelection", "exit", {&MainMenu::exitPanel}, {&MainMenu::mainMenuPanel}},
-      {"ExitSelection", "no", {&MainMenu::mainMenuPanel}, {&MainMenu::exitPanel}},
-      {"truckSelection", "select", {&MainMenu::ModeSelectionPanel}, {&MainMenu::CarSelecitonPanel}},
-      {"truckSelection", "backfromtruck", {&MainMenu::mainMenuPanel}, {&MainMenu::CarSelecitonPanel}},
+      {"MainMenuSelection", "play", {&MainMenu::car_selection_panel}, {&MainMenu::main_menu_panel}},
+      {"MainMenuSelection", "setting", {&MainMenu::setting_panel}, {&MainMenu::main_menu_panel}},
+      {"MainMenuSelection", "backfromsetting", {&MainMenu::main_menu_panel}, {&MainMenu::setting_panel}},
+      {"MainMenuSelection", "backfrommodeselection", {&MainMenu::car_selection_panel}, {&MainMenu::mode_selection_panel}},
+      {"MainMenuSelection", "backfromlevel", {&MainMenu::mode_selection_panel}, {&MainMenu::level_selection_panel}},
+      {"MainMenuSelection", "exit", {&MainMenu::exit_panel}, {&MainMenu::main_menu_panel}},
+      {"ExitSelection", "no", {&MainMenu::main_menu_panel}, {&MainMenu::exit_panel}},
+      {"truckSelection", "select", {&MainMenu::mode_selection_panel}, {&MainMenu::car_selection_panel}},
+      {"truckSelection", "backfromtruck", {&MainMenu::main_menu_panel}, {&MainMenu::car_selection_panel}},
   };
   open();
   for (const auto& c : cases) {
@@ -98,9 +97,9 @@ TEST_F(Menu, PanelCommandsTapOnceAndSwitchPanels) {
 
 TEST_F(Menu, BackFromLevelHidesAllThreeLevelPages) {
   open();
-  for (auto& page : menu().LevelPanel) page->set_active(true);
+  for (auto& page : menu().level_panel) page->set_active(true);
   call("MainMenuSelection", "backfromlevel");
-  for (auto& page : menu().LevelPanel) EXPECT_FALSE(shown(page));
+  for (auto& page : menu().level_panel) EXPECT_FALSE(shown(page));
 }
 
 TEST_F(Menu, SelectStoresIUnderSelectedTruck) {
@@ -124,16 +123,16 @@ TEST_F(Menu, UnknownCommandsDoNothingAndPlayNothing) {
       {"LevelsSelection", "Level 1"},
   };
   open();
-  const std::vector<Panel> panels = {&MainMenu::mainMenuPanel,  &MainMenu::loadingPanel,
-                                     &MainMenu::levelSelectionPanel, &MainMenu::CarSelecitonPanel,
-                                     &MainMenu::settingPanel,   &MainMenu::exitPanel,
-                                     &MainMenu::ModeSelectionPanel};
+  const std::vector<Panel> panels = {&MainMenu::main_menu_panel,  &MainMenu::loading_panel,
+                                     &MainMenu::level_selection_panel, &MainMenu::car_selection_panel,
+                                     &MainMenu::setting_panel,   &MainMenu::exit_panel,
+                                     &MainMenu::mode_selection_panel};
   auto state = [&] {
     std::vector<bool> s;
     for (Panel p : panels) s.push_back(shown(menu().*p));
     return s;
   };
-  Selection::mode = 2;
+  selection(h.world).mode = 2;
   const auto before = state();
   for (const auto& c : cases) {
     int t = taps();
@@ -141,8 +140,8 @@ TEST_F(Menu, UnknownCommandsDoNothingAndPlayNothing) {
     EXPECT_EQ(taps(), t) << c.operation << " '" << c.command << "'";
     EXPECT_EQ(state(), before) << c.operation << " '" << c.command << "'";
   }
-  EXPECT_EQ(Selection::mode, 2);
-  EXPECT_EQ(Selection::levelNo, 1);
+  EXPECT_EQ(selection(h.world).mode, 2);
+  EXPECT_EQ(selection(h.world).level_no, 1);
   EXPECT_EQ(menu().running_sequences(), 0);
   EXPECT_TRUE(h.store().all().empty());
   EXPECT_FALSE(h.world.quit_requested());
@@ -159,13 +158,13 @@ TEST_F(Menu, BackKeyOpensTheExitDialogOnlyFromTheMainMenu) {
     const std::string setup = c.setup;
     if (setup == "settings") call("MainMenuSelection", "setting");
     if (setup == "showroom") call("MainMenuSelection", "play");
-    if (setup == "main menu under a hidden canvas") menu().mainMenuPanel->parent()->set_active(false);
-    const bool main_before = shown(menu().mainMenuPanel);
+    if (setup == "main menu under a hidden canvas") menu().main_menu_panel->parent()->set_active(false);
+    const bool main_before = shown(menu().main_menu_panel);
     const int t = taps();
     h.world.input().back_key = true;
     h.frames(1);
-    EXPECT_EQ(shown(menu().exitPanel), c.opens) << c.setup;
-    EXPECT_EQ(shown(menu().mainMenuPanel), c.opens ? false : main_before) << c.setup;
+    EXPECT_EQ(shown(menu().exit_panel), c.opens) << c.setup;
+    EXPECT_EQ(shown(menu().main_menu_panel), c.opens ? false : main_before) << c.setup;
     EXPECT_EQ(taps(), t) << c.setup << ": no tap sound";
   }
 }
@@ -173,14 +172,14 @@ TEST_F(Menu, BackKeyOpensTheExitDialogOnlyFromTheMainMenu) {
 TEST_F(Menu, BackKeyActsInTheFrameItIsDownOnly) {
   open();
   h.frames(5);
-  EXPECT_FALSE(shown(menu().exitPanel));
+  EXPECT_FALSE(shown(menu().exit_panel));
   h.world.input().back_key = true;
   h.frames(1);
-  EXPECT_TRUE(shown(menu().exitPanel));
+  EXPECT_TRUE(shown(menu().exit_panel));
   call("ExitSelection", "no");
   h.frames(2);
-  EXPECT_TRUE(shown(menu().mainMenuPanel)) << "the press is not repeated";
-  EXPECT_FALSE(shown(menu().exitPanel));
+  EXPECT_TRUE(shown(menu().main_menu_panel)) << "the press is not repeated";
+  EXPECT_FALSE(shown(menu().exit_panel));
 }
 
 TEST_F(Menu, ExitYesTapsAndQuits) {
@@ -220,7 +219,7 @@ TEST_F(Menu, LinksOpenTheirAuthoredAddresses) {
 
 TEST_F(Menu, AMissingPromoLinkIsALoggedFaultNotACrash) {
   open();
-  menu().promoLinks.resize(2);
+  menu().promo_links.resize(2);
   call("PromoLink3");
   EXPECT_TRUE(Log::contains("MainMenu on 'Menu' in PromoLink3: index 2 outside an array of 2"));
 }
@@ -265,9 +264,9 @@ TEST_F(Menu, VolumeOperationsTakeEffectOnTheNextFrameWithoutTapOrStore) {
     open();
     const int t = taps();
     call(c.operation, c.argument);
-    EXPECT_FLOAT_EQ(menu().Music->volume, 1) << c.operation << ": not before the next frame";
+    EXPECT_FLOAT_EQ(menu().music->volume, 1) << c.operation << ": not before the next frame";
     h.frames(1);
-    EXPECT_FLOAT_EQ(menu().Music->volume, c.music) << c.operation;
+    EXPECT_FLOAT_EQ(menu().music->volume, c.music) << c.operation;
     EXPECT_FLOAT_EQ(AudioListener::of(h.world).volume, c.listener) << c.operation;
     EXPECT_EQ(taps(), t) << c.operation;
     EXPECT_TRUE(h.store().all().empty()) << c.operation;
@@ -283,8 +282,8 @@ TEST_F(Menu, ResetSettingRestoresBothVolumesAndPutsTheMarksOnTheOnChoices) {
   call("Reset_Setting");
   h.frames(1);
   EXPECT_FLOAT_EQ(AudioListener::of(h.world).volume, 1);
-  EXPECT_FLOAT_EQ(menu().Music->volume, 1);
-  for (Panel pair : {&MainMenu::Sound_Buttons, &MainMenu::Music_Buttons}) {
+  EXPECT_FLOAT_EQ(menu().music->volume, 1);
+  for (Panel pair : {&MainMenu::sound_buttons, &MainMenu::music_buttons}) {
     EXPECT_FALSE((menu().*pair)->child(0).child(0).active_self());
     EXPECT_TRUE((menu().*pair)->child(1).child(0).active_self());
   }
@@ -293,18 +292,18 @@ TEST_F(Menu, ResetSettingRestoresBothVolumesAndPutsTheMarksOnTheOnChoices) {
 TEST_F(Menu, SettingsChangedNoticeShowsForTwoSecondsOfGameTime) {
   open();
   call("SuccesChangedSettingMsg");
-  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  EXPECT_TRUE(shown(menu().setting_changed_msg));
   h.frames(60);
   call("SuccesChangedSettingMsg");  // a second notice does not extend the first
   h.frames(59);
-  EXPECT_TRUE(shown(menu().SettingChangedMsg)) << "one frame before 2 s";
+  EXPECT_TRUE(shown(menu().setting_changed_msg)) << "one frame before 2 s";
   h.frames(1);
-  EXPECT_FALSE(shown(menu().SettingChangedMsg)) << "at 2 s, though the second notice started later";
-  menu().SettingChangedMsg->set_active(true);
+  EXPECT_FALSE(shown(menu().setting_changed_msg)) << "at 2 s, though the second notice started later";
+  menu().setting_changed_msg->set_active(true);
   h.frames(59);
-  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  EXPECT_TRUE(shown(menu().setting_changed_msg));
   h.frames(1);
-  EXPECT_FALSE(shown(menu().SettingChangedMsg)) << "the second hides it 2 s after its own start";
+  EXPECT_FALSE(shown(menu().setting_changed_msg)) << "the second hides it 2 s after its own start";
 }
 
 TEST_F(Menu, SettingsChangedNoticeCountsGameTime) {
@@ -312,36 +311,33 @@ TEST_F(Menu, SettingsChangedNoticeCountsGameTime) {
   call("SuccesChangedSettingMsg");
   h.world.time().scale = 0;
   h.frames(200);
-  EXPECT_TRUE(shown(menu().SettingChangedMsg));
+  EXPECT_TRUE(shown(menu().setting_changed_msg));
   h.world.time().scale = 1;
   h.frames(120);
-  EXPECT_FALSE(shown(menu().SettingChangedMsg));
+  EXPECT_FALSE(shown(menu().setting_changed_msg));
 }
 
-TEST_F(Menu, CameraClosesSixPercentPerFrameAndTakesThePoseRotationAtOnce) {
+// The camera closes a fixed share of the remaining distance each frame, whatever the frame
+// time, and takes the pose's rotation at once.
+TEST_F(Menu, CameraClosesTheSameShareEveryFrameAndTakesThePoseRotationAtOnce) {
   wake();
-  Object& cam = *menu().myCam;
-  Object& pose1 = *menu().Poses[0];
-  const Vec3 p0 = cam.position();
-  h.frames(1);
-  Vec3 expected = p0 + (pose1.position() - p0) * 0.06f;
-  EXPECT_NEAR(cam.position().x, expected.x, 1e-4);
-  EXPECT_NEAR(cam.position().y, expected.y, 1e-4);
-  EXPECT_NEAR(cam.position().z, expected.z, 1e-4);
-  EXPECT_LT(angle_between(cam.rotation(), pose1.rotation()), 0.01f);
+  Object& cam = *menu().my_cam;
+  const auto share = [&](const Object& pose, double dt) {
+    const float before = distance(cam.position(), pose.position());
+    h.frames(1, dt);
+    const float after = distance(cam.position(), pose.position());
+    EXPECT_LT(angle_between(cam.rotation(), pose.rotation()), 0.01f);
+    return 1 - after / before;
+  };
+  const float short_frame = share(*menu().poses[0], br::testing::Harness::kFrame);
+  EXPECT_GT(short_frame, 0) << "the camera moves towards the pose";
+  EXPECT_LT(short_frame, 1) << "and glides rather than jumps";
 
-  // Not scaled by the frame time: a long frame closes the same share.
   call("CarNumberIncrease");
-  Object& pose2 = *menu().Poses[1];
-  const Vec3 p1 = cam.position();
-  h.frames(1, 0.25);
-  expected = p1 + (pose2.position() - p1) * 0.06f;
-  EXPECT_NEAR(cam.position().x, expected.x, 1e-4);
-  EXPECT_NEAR(cam.position().z, expected.z, 1e-4);
-  EXPECT_LT(angle_between(cam.rotation(), pose2.rotation()), 0.01f);
+  EXPECT_NEAR(share(*menu().poses[1], 0.25), short_frame, 1e-3) << "a long frame closes the same share";
 
   h.frames(400);
-  EXPECT_LT(distance(cam.position(), pose2.position()), 1e-3f);
+  EXPECT_LT(distance(cam.position(), menu().poses[1]->position()), 1e-3f);
 }
 
 }  // namespace

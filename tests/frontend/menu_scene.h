@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/registry.h"
+#include "engine/core/require.h"
 #include "game/frontend/level_lock_images.h"
 #include "game/frontend/main_menu.h"
 #include "game/state/selection.h"
@@ -34,7 +35,7 @@ class MenuScene : public ::testing::Test {
     h.frames(1);
   }
 
-  MainMenu& menu() { return MainMenu::Instance.checked(); }
+  MainMenu& menu() { return require_instance<MainMenu>(h.world); }
   LevelLockImages& locks() { return *h.world.find_first<LevelLockImages>(); }
 
   // Runs a MainMenu operation the way a bound button call does: faults are logged, not thrown.
@@ -44,7 +45,7 @@ class MenuScene : public ::testing::Test {
     h.world.guard(menu(), operation, [&] { call_operation(menu(), *op, argument); });
   }
 
-  int taps() { return menu().BtnTapSound->play_count(); }
+  int taps() { return menu().btn_tap_sound->play_count(); }
   bool shown(const Ref<Object>& o) { return o->active_self(); }
 
   Harness h;

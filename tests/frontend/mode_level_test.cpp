@@ -24,9 +24,9 @@ class ModeLevel : public MenuScene {
     std::vector<Ref<Object>> LevelLockImages::*done;
   };
   static constexpr Page kPages[3] = {
-      {&LevelLockImages::LockImage, &LevelLockImages::LevelBtns, &LevelLockImages::DoneImage},
-      {&LevelLockImages::LockImage1, &LevelLockImages::LevelBtns1, &LevelLockImages::DoneImage1},
-      {&LevelLockImages::LockImage2, &LevelLockImages::LevelBtns2, &LevelLockImages::DoneImage2},
+      {&LevelLockImages::lock_image, &LevelLockImages::level_btns, &LevelLockImages::done_image},
+      {&LevelLockImages::lock_image1, &LevelLockImages::level_btns1, &LevelLockImages::done_image1},
+      {&LevelLockImages::lock_image2, &LevelLockImages::level_btns2, &LevelLockImages::done_image2},
   };
   static bool interactable(const Ref<Object>& o) { return o->get_component<Button>()->interactable; }
 
@@ -53,16 +53,16 @@ TEST_F(ModeLevel, ChoosingAModeShowsItsPageOnly) {
   const Case cases[] = {{"Outdoor", 1}, {"Indoor", 2}, {"ExtraDoor", 3}};
   for (const auto& c : cases) {
     open();
-    Selection::mode = 0;
+    selection(h.world).mode = 0;
     call("truckSelection", "select");
     const int t = taps();
     call("Modeselection", c.command);
-    EXPECT_EQ(Selection::mode, c.mode) << c.command;
-    EXPECT_EQ(Selection::levelNo, 1) << c.command << " leaves the level alone";
+    EXPECT_EQ(selection(h.world).mode, c.mode) << c.command;
+    EXPECT_EQ(selection(h.world).level_no, 1) << c.command << " leaves the level alone";
     EXPECT_EQ(taps(), t + 1) << c.command;
-    EXPECT_TRUE(shown(menu().levelSelectionPanel)) << c.command;
-    EXPECT_FALSE(shown(menu().ModeSelectionPanel)) << c.command;
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(shown(menu().LevelPanel[k]), k == c.mode - 1) << c.command << ", page " << k;
+    EXPECT_TRUE(shown(menu().level_selection_panel)) << c.command;
+    EXPECT_FALSE(shown(menu().mode_selection_panel)) << c.command;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(shown(menu().level_panel[k]), k == c.mode - 1) << c.command << ", page " << k;
   }
 }
 
@@ -70,11 +70,11 @@ TEST_F(ModeLevel, BackFromALevelPageAndAnotherModeShowsOnlyThatPage) {
   open();
   call("Modeselection", "Indoor");
   call("MainMenuSelection", "backfromlevel");
-  EXPECT_TRUE(shown(menu().ModeSelectionPanel));
-  EXPECT_FALSE(shown(menu().levelSelectionPanel));
+  EXPECT_TRUE(shown(menu().mode_selection_panel));
+  EXPECT_FALSE(shown(menu().level_selection_panel));
   call("Modeselection", "ExtraDoor");
-  EXPECT_EQ(Selection::mode, 3);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(shown(menu().LevelPanel[k]), k == 2) << "page " << k;
+  EXPECT_EQ(selection(h.world).mode, 3);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(shown(menu().level_panel[k]), k == 2) << "page " << k;
 }
 
 TEST_F(ModeLevel, ChoosingALevelShowsTheLoadingPanelAndLoadsTheGameplaySceneAtTwoSeconds) {
@@ -88,18 +88,18 @@ TEST_F(ModeLevel, ChoosingALevelShowsTheLoadingPanelAndLoadsTheGameplaySceneAtTw
     call("Modeselection", "Outdoor");
     const int t = taps();
     call("LevelsSelection", c.command);
-    EXPECT_EQ(Selection::levelNo, c.level) << c.command;
+    EXPECT_EQ(selection(h.world).level_no, c.level) << c.command;
     EXPECT_EQ(taps(), t + 1) << c.command;
-    EXPECT_TRUE(shown(menu().loadingPanel)) << c.command;
-    EXPECT_FALSE(shown(menu().levelSelectionPanel)) << c.command;
-    EXPECT_FALSE(menu().LevelPanel[0]->active_in_hierarchy()) << c.command << ": the page goes with its container";
+    EXPECT_TRUE(shown(menu().loading_panel)) << c.command;
+    EXPECT_FALSE(shown(menu().level_selection_panel)) << c.command;
+    EXPECT_FALSE(menu().level_panel[0]->active_in_hierarchy()) << c.command << ": the page goes with its container";
     h.frames(119);
     EXPECT_EQ(h.scenes.active_name(), "MainMenu") << c.command << ": one frame before 2 s";
-    EXPECT_TRUE(menu().loadingPanel->active_in_hierarchy()) << c.command;
+    EXPECT_TRUE(menu().loading_panel->active_in_hierarchy()) << c.command;
     h.frames(1);
     EXPECT_EQ(h.scenes.active_name(), kGameplay) << c.command << ": at 2 s";
-    EXPECT_EQ(Selection::levelNo, c.level);
-    EXPECT_EQ(Selection::mode, 1);
+    EXPECT_EQ(selection(h.world).level_no, c.level);
+    EXPECT_EQ(selection(h.world).mode, 1);
   }
 }
 
@@ -152,13 +152,13 @@ TEST_F(ModeLevel, LockDisplayNeverLocksAgain) {
 TEST_F(ModeLevel, OnlyOpenLevelButtonsCanBeTapped) {
   open({{"levels", 2}});
   call("Modeselection", "Outdoor");
-  auto& buttons = locks().LevelBtns;
+  auto& buttons = locks().level_btns;
   EXPECT_FALSE(buttons[1]->get_component<Button>()->click()) << "level 3 is locked";
-  EXPECT_EQ(Selection::levelNo, 1);
-  EXPECT_FALSE(shown(menu().loadingPanel));
+  EXPECT_EQ(selection(h.world).level_no, 1);
+  EXPECT_FALSE(shown(menu().loading_panel));
   EXPECT_TRUE(buttons[0]->get_component<Button>()->click()) << "level 2 is open";
-  EXPECT_EQ(Selection::levelNo, 2);
-  EXPECT_TRUE(shown(menu().loadingPanel));
+  EXPECT_EQ(selection(h.world).level_no, 2);
+  EXPECT_TRUE(shown(menu().loading_panel));
 }
 
 TEST_F(ModeLevel, ReturningFromALevelShowsVehicleOneAndTheNewProgress) {
@@ -172,19 +172,19 @@ TEST_F(ModeLevel, ReturningFromALevelShowsVehicleOneAndTheNewProgress) {
   call("LevelsSelection", "Level4");
   h.seconds(2);
   ASSERT_EQ(h.scenes.active_name(), kGameplay);
-  EXPECT_EQ(Selection::carNumber, 3);
+  EXPECT_EQ(selection(h.world).car_number, 3);
 
   h.store().set_int("levels1", 5);  // as finishing level 4 leaves it
   h.scenes.load("MainMenu");
   h.frames(2);  // the load at the end of the first, the menu's start in the second
   ASSERT_EQ(h.scenes.active_name(), "MainMenu");
-  EXPECT_EQ(Selection::carNumber, 1);
-  EXPECT_EQ(Selection::levelNo, 1);
-  EXPECT_EQ(Selection::mode, 2);
+  EXPECT_EQ(selection(h.world).car_number, 1);
+  EXPECT_EQ(selection(h.world).level_no, 1);
+  EXPECT_EQ(selection(h.world).mode, 2);
   EXPECT_TRUE(shown(menu().car1));
   EXPECT_FALSE(shown(menu().car3));
-  EXPECT_TRUE(shown(menu().mainMenuPanel));
-  EXPECT_EQ(menu().TotalCoins->text, "  0");
+  EXPECT_TRUE(shown(menu().main_menu_panel));
+  EXPECT_EQ(menu().total_coins->text, "  0");
   expect_open(2, 3, "mode 2 after the level");
 }
 

@@ -14,20 +14,20 @@ namespace {
 class Showroom : public MenuScene {
  protected:
   void browse_to(int car) {
-    while (Selection::carNumber < car) call("CarNumberIncrease");
+    while (selection(h.world).car_number < car) call("CarNumberIncrease");
   }
-  Object& badge() { return *menu().CarCoins->object().parent(); }
+  Object& badge() { return *menu().car_coins->object().parent(); }
   // What the refresh shows for the current vehicle.
   void expect_shows(int car, bool owned, const std::string& price) {
     const Ref<Object> models[] = {menu().car1, menu().car2, menu().car3, menu().car4};
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(models[k]->active_self(), k == car - 1) << "vehicle " << car << ", model " << k + 1;
-      EXPECT_EQ(menu().Specification[k]->active_self(), k == car - 1) << "vehicle " << car << ", card " << k + 1;
+      EXPECT_EQ(menu().specification[k]->active_self(), k == car - 1) << "vehicle " << car << ", card " << k + 1;
     }
-    EXPECT_EQ(menu().CarCoins->text, owned ? "" : price) << "vehicle " << car;
+    EXPECT_EQ(menu().car_coins->text, owned ? "" : price) << "vehicle " << car;
     EXPECT_EQ(badge().active_self(), !owned) << "vehicle " << car;
-    EXPECT_EQ(shown(menu().SelectButton), owned) << "vehicle " << car;
-    EXPECT_EQ(shown(menu().BuyButton), !owned) << "vehicle " << car;
+    EXPECT_EQ(shown(menu().select_button), owned) << "vehicle " << car;
+    EXPECT_EQ(shown(menu().buy_button), !owned) << "vehicle " << car;
   }
 };
 
@@ -73,7 +73,7 @@ TEST_F(Showroom, BrowsingToBothEnds) {
   for (const auto& s : steps) {
     const int t = taps();
     call(s.operation);
-    EXPECT_EQ(Selection::carNumber, s.car) << s.operation;
+    EXPECT_EQ(selection(h.world).car_number, s.car) << s.operation;
     EXPECT_EQ(shown(menu().left), s.left) << s.operation << " to " << s.car;
     EXPECT_EQ(shown(menu().right), s.right) << s.operation << " to " << s.car;
     EXPECT_EQ(taps(), t + 2) << "the press and the refresh both tap";
@@ -110,11 +110,11 @@ TEST_F(Showroom, PurchasesAtAndAroundEachPrice) {
     EXPECT_EQ(taps(), t) << what << ": no tap sound";
     EXPECT_EQ(h.store().get_int("coins"), c.coins_after) << what;
     EXPECT_EQ(h.store().get_int(key), c.bought ? 1 : stored_key) << what;
-    EXPECT_EQ(shown(menu().PopUpSuccess), c.bought) << what;
-    EXPECT_EQ(shown(menu().PopUpEnough), !c.bought) << what;
+    EXPECT_EQ(shown(menu().pop_up_success), c.bought) << what;
+    EXPECT_EQ(shown(menu().pop_up_enough), !c.bought) << what;
     expect_shows(c.car, c.bought, std::to_string(vehicle_price(c.car)) + "$");
     h.frames(1);
-    EXPECT_EQ(menu().TotalCoins->text, "  " + std::to_string(c.coins_after)) << what;
+    EXPECT_EQ(menu().total_coins->text, "  " + std::to_string(c.coins_after)) << what;
   }
 }
 
@@ -124,8 +124,8 @@ TEST_F(Showroom, BuyingVehicleOneDoesNothingAtAll) {
   call("BuyMethod");
   EXPECT_EQ(taps(), t);
   EXPECT_EQ(h.store().get_int("coins"), 50000);
-  EXPECT_FALSE(shown(menu().PopUpSuccess));
-  EXPECT_FALSE(shown(menu().PopUpEnough));
+  EXPECT_FALSE(shown(menu().pop_up_success));
+  EXPECT_FALSE(shown(menu().pop_up_enough));
   EXPECT_EQ(menu().running_sequences(), 0);
 }
 
@@ -134,7 +134,7 @@ TEST_F(Showroom, PopUpsShowForTwoSecondsOfGameTime) {
     int coins;
     Ref<Object> MainMenu::*popup;
   };
-  const Case cases[] = {{10000, &MainMenu::PopUpSuccess}, {9999, &MainMenu::PopUpEnough}};
+  const Case cases[] = {{10000, &MainMenu::pop_up_success}, {9999, &MainMenu::pop_up_enough}};
   for (const auto& c : cases) {
     open({{"coins", c.coins}});
     browse_to(2);
@@ -153,12 +153,12 @@ TEST_F(Showroom, ASecondPressOverlapsTheFirstPopUp) {
   h.frames(60);
   call("BuyMethod");
   h.frames(60);
-  EXPECT_FALSE(shown(menu().PopUpEnough)) << "the first sequence hides what the second showed";
-  menu().PopUpEnough->set_active(true);
+  EXPECT_FALSE(shown(menu().pop_up_enough)) << "the first sequence hides what the second showed";
+  menu().pop_up_enough->set_active(true);
   h.frames(59);
-  EXPECT_TRUE(shown(menu().PopUpEnough));
+  EXPECT_TRUE(shown(menu().pop_up_enough));
   h.frames(1);
-  EXPECT_FALSE(shown(menu().PopUpEnough));
+  EXPECT_FALSE(shown(menu().pop_up_enough));
   EXPECT_EQ(h.store().get_int("coins"), 100);
 }
 
@@ -176,7 +176,7 @@ TEST_F(Showroom, ABoughtVehicleStaysOwnedWhenBrowsingAwayAndBack) {
 TEST_F(Showroom, ABrokenPriceBadgeCostsNoCoins) {
   open({{"coins", 10000}});
   browse_to(2);
-  menu().CarCoins->object().set_parent(nullptr);
+  menu().car_coins->object().set_parent(nullptr);
   call("BuyMethod");
   EXPECT_TRUE(Log::contains("MainMenu on 'Menu' in BuyMethod: CarCoins has no parent object"));
   EXPECT_EQ(h.store().get_int("coins"), 10000);
@@ -185,7 +185,7 @@ TEST_F(Showroom, ABrokenPriceBadgeCostsNoCoins) {
 
 TEST_F(Showroom, AVehicleNumberOutsideTheShowroomChangesNothingOnScreen) {
   open();
-  Selection::carNumber = 5;
+  selection(h.world).car_number = 5;
   call("SelectCar");
   EXPECT_TRUE(Log::contains("MainMenu on 'Menu' in SelectCar: index 4 outside an array of 4"));
   expect_shows(1, true, "");
@@ -197,7 +197,7 @@ TEST_F(Showroom, LeavingAndComingBackKeepsTheShownVehicle) {
   browse_to(3);
   call("truckSelection", "backfromtruck");
   call("MainMenuSelection", "play");
-  EXPECT_EQ(Selection::carNumber, 3);
+  EXPECT_EQ(selection(h.world).car_number, 3);
   expect_shows(3, false, "20000$");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/ui/button.h"
@@ -22,8 +23,8 @@ class GamePlayTest : public LevelScene {
  protected:
   OnScreenButtons& buttons() { return *game().object().get_component<OnScreenButtons>(); }
   DashboardDisplay& dashboard() { return *game().object().get_component<DashboardDisplay>(); }
-  Camera& view_camera() { return chase_view_camera(); }
-  ChaseCamera& chase() { return *TruckLoad::Instance->Cam; }
+  Camera& view_camera() { return chase_view_camera(h.world); }
+  ChaseCamera& chase() { return *require_instance<TruckLoad>(h.world).cam; }
   Object& fill_bar() { return h.at("/Canvas/FillBar"); }
 };
 
@@ -31,18 +32,18 @@ class GamePlayTest : public LevelScene {
 
 TEST_F(GamePlayTest, StartUpResetsTheLevelAndAlwaysSelectsTheSteeringWheel) {
   h.store().set_int("control", 0);
-  GamePlay::DoorBtnPressCounter = 4;
+  door_presses(h.world) = 4;
   wake();
   h.world.time().scale = 0.5f;
   h.frames(1);
 
-  EXPECT_EQ(game().Speed->text, "200");
+  EXPECT_EQ(game().speed_text->text, "200");
   EXPECT_EQ(Platform::of(h.world).target_frame_rate(), 0);
   EXPECT_EQ(time_scale(), 1.0f);
   EXPECT_EQ(h.store().get_int("control"), 1);
   EXPECT_EQ(MobileControls::scheme(h.world), ControlScheme::steering_wheel);
-  EXPECT_TRUE(game().SteeringBG->active_self());
-  EXPECT_EQ(GamePlay::DoorBtnPressCounter, 0);
+  EXPECT_TRUE(game().steering_bg->active_self());
+  EXPECT_EQ(door_presses(h.world), 0);
   EXPECT_EQ(Log::error_count(), 0);
 }
 
@@ -70,11 +71,11 @@ TEST_F(GamePlayTest, OnlyModeTwoShowsTheObjectivePanelOneSecondAfterStart) {
     select(c.mode, 1, 1);
     open("gameplay.json", dt);
     h.frames(3, dt);
-    EXPECT_FALSE(game().ObjectivePanel->active_self()) << "one frame before the second has passed";
+    EXPECT_FALSE(game().objective_panel->active_self()) << "one frame before the second has passed";
     h.frames(1, dt);
-    EXPECT_EQ(game().ObjectivePanel->active_self(), c.shown);
+    EXPECT_EQ(game().objective_panel->active_self(), c.shown);
     h.frames(8, dt);
-    EXPECT_EQ(game().ObjectivePanel->active_self(), c.shown);
+    EXPECT_EQ(game().objective_panel->active_self(), c.shown);
   }
 }
 
@@ -98,7 +99,7 @@ TEST_F(GamePlayTest, VolumeControlsChangeTheFieldsThatEveryFrameApplies) {
     SCOPED_TRACE(c.op);
     play(c.op, c.arg);
     h.frames(1);
-    EXPECT_FLOAT_EQ(game().Music->volume, c.music);
+    EXPECT_FLOAT_EQ(game().music->volume, c.music);
     EXPECT_FLOAT_EQ(AudioListener::of(h.world).volume, c.sfx);
   }
 }
@@ -106,9 +107,9 @@ TEST_F(GamePlayTest, VolumeControlsChangeTheFieldsThatEveryFrameApplies) {
 TEST_F(GamePlayTest, MusicOffHidesTheMusicObjectAndOnShowsItAgain) {
   open();
   play("MusicOFF");
-  EXPECT_FALSE(game().Music->object().active_self());
+  EXPECT_FALSE(game().music->object().active_self());
   play("MusicON");
-  EXPECT_TRUE(game().Music->object().active_self());
+  EXPECT_TRUE(game().music->object().active_self());
 }
 
 // ---- pause and resume ------------------------------------------------------------------------
@@ -117,17 +118,17 @@ TEST_F(GamePlayTest, PauseHidesTheVehicleAndMessagesAndLeavesTheTimeScale) {
   open();
   h.world.time().scale = 0.7f;
   play("Pause");
-  EXPECT_FALSE(game().MESSAGES->active_self());
-  EXPECT_TRUE(game().pausePanel->active_self());
+  EXPECT_FALSE(game().messages->active_self());
+  EXPECT_TRUE(game().pause_panel->active_self());
   EXPECT_FALSE(player().active_self());
   EXPECT_TRUE(view_camera().enabled());
   EXPECT_EQ(time_scale(), 0.7f);
 
   play("Resume");
   EXPECT_EQ(time_scale(), 1.0f);
-  EXPECT_FALSE(game().pausePanel->active_self());
+  EXPECT_FALSE(game().pause_panel->active_self());
   EXPECT_TRUE(player().active_self());
-  EXPECT_TRUE(game().MESSAGES->active_self());
+  EXPECT_TRUE(game().messages->active_self());
 }
 
 TEST_F(GamePlayTest, PauseAndResumeSwitchTheDrainingBarOnlyInModeThreeLevelNine) {
@@ -157,7 +158,7 @@ TEST_F(GamePlayTest, PauseAndResumeSwitchTheDrainingBarOnlyInModeThreeLevelNine)
 TEST_F(GamePlayTest, RestartReloadsTheLevelByBuildIndexWithTheSelectionUnchanged) {
   select(2, 4, 3);
   open();
-  Ref<Object> old_panel = game().levelFailPanel;
+  Ref<Object> old_panel = game().level_fail_panel;
   old_panel->set_active(true);
   h.world.time().scale = 0;
   play("Restart");
@@ -167,9 +168,9 @@ TEST_F(GamePlayTest, RestartReloadsTheLevelByBuildIndexWithTheSelectionUnchanged
   EXPECT_FALSE(old_panel) << "the scene was replaced";
   EXPECT_EQ(h.scenes.active_index(), 1);
   EXPECT_FALSE(h.at("/Canvas/LevelFailPanel").active_self()) << "fresh from its authored state";
-  EXPECT_EQ(Selection::mode, 2);
-  EXPECT_EQ(Selection::levelNo, 4);
-  EXPECT_EQ(Selection::carNumber, 3);
+  EXPECT_EQ(selection(h.world).mode, 2);
+  EXPECT_EQ(selection(h.world).level_no, 4);
+  EXPECT_EQ(selection(h.world).car_number, 3);
 }
 
 TEST_F(GamePlayTest, MenuLoadsTheMenuScene) {
@@ -203,7 +204,7 @@ TEST_F(GamePlayTest, NextRaisesTheLevelUpToTenThenGoesToTheMenu) {
     play("Next");
     EXPECT_EQ(time_scale(), 1.0f);
     h.frames(1);
-    EXPECT_EQ(Selection::levelNo, c.level_after);
+    EXPECT_EQ(selection(h.world).level_no, c.level_after);
     EXPECT_EQ(h.scenes.active_name(), c.scene_after);
     EXPECT_EQ(!root, c.reloaded);
   }
@@ -217,12 +218,12 @@ TEST_F(GamePlayTest, LevelFailShowsTheFailPanelAndTakesTheControlsAway) {
   h.world.time().scale = 0;  // as the timer's time-out leaves it
   play("LevelFail");
   EXPECT_EQ(time_scale(), 1.0f);
-  EXPECT_FALSE(game().MESSAGES->active_self());
+  EXPECT_FALSE(game().messages->active_self());
   EXPECT_FALSE(buttons().enabled());
   EXPECT_TRUE(view_camera().enabled());
-  EXPECT_TRUE(game().levelFailPanel->active_self());
-  EXPECT_TRUE(game().DriveCamera->active_self());
-  EXPECT_FALSE(game().levelCompletePanel->active_self());
+  EXPECT_TRUE(game().level_fail_panel->active_self());
+  EXPECT_TRUE(game().drive_camera->active_self());
+  EXPECT_FALSE(game().level_complete_panel->active_self());
   EXPECT_EQ(h.store().get_int("coins"), 0);
 }
 
@@ -232,11 +233,11 @@ TEST_F(GamePlayTest, LevelCompleteShowsTheCompletePanelPaysAndOpensTheNextLevel)
   play("ControlActive");
   play("LevelComplete");
   EXPECT_EQ(time_scale(), 1.0f);
-  EXPECT_FALSE(game().MESSAGES->active_self());
+  EXPECT_FALSE(game().messages->active_self());
   EXPECT_FALSE(buttons().enabled());
   EXPECT_TRUE(view_camera().enabled());
-  EXPECT_TRUE(game().levelCompletePanel->active_self());
-  EXPECT_TRUE(game().DriveCamera->active_self());
+  EXPECT_TRUE(game().level_complete_panel->active_self());
+  EXPECT_TRUE(game().drive_camera->active_self());
   EXPECT_EQ(h.store().get_int("coins"), 1500);
   EXPECT_EQ(h.store().get_int("levels"), 4);
   EXPECT_TRUE(Log::contains("Mode 1"));
@@ -288,14 +289,14 @@ TEST_F(GamePlayTest, SteeringAndArrowsSetTheSchemeTheStoreAndTheWheelBackground)
   play("Buttons_Arrow");
   EXPECT_EQ(h.store().get_int("control"), 0);
   EXPECT_EQ(MobileControls::scheme(h.world), ControlScheme::touch_buttons);
-  EXPECT_FALSE(game().SteeringBG->active_self());
+  EXPECT_FALSE(game().steering_bg->active_self());
 
   Log::clear();
   play("Steering");
   EXPECT_TRUE(Log::contains("Switch Control"));
   EXPECT_EQ(h.store().get_int("control"), 1);
   EXPECT_EQ(MobileControls::scheme(h.world), ControlScheme::steering_wheel);
-  EXPECT_TRUE(game().SteeringBG->active_self());
+  EXPECT_TRUE(game().steering_bg->active_self());
 }
 
 TEST_F(GamePlayTest, ChangeControlTogglesOnTheStoredSchemeAndIgnoresOtherValues) {
@@ -314,7 +315,7 @@ TEST_F(GamePlayTest, ChangeControlTogglesOnTheStoredSchemeAndIgnoresOtherValues)
     play("ChangeControl");
     EXPECT_EQ(h.store().get_int("control"), c.after);
     EXPECT_EQ(MobileControls::scheme(h.world), c.scheme);
-    EXPECT_EQ(game().SteeringBG->active_self(), c.wheel_bg);
+    EXPECT_EQ(game().steering_bg->active_self(), c.wheel_bg);
   }
 }
 
@@ -341,7 +342,7 @@ TEST_F(GamePlayTest, EngineSoundAndHornPlayTheirSources) {
   play("EngineSound");
   play("HornPlay");
   play("HornPlay");
-  EXPECT_EQ(game().StartEngineMessage->play_count(), 1);
+  EXPECT_EQ(game().start_engine_message->play_count(), 1);
   EXPECT_EQ(game().horn->play_count(), 2);
 }
 
@@ -367,8 +368,8 @@ TEST_F(GamePlayTest, SpeedButtonsStepByFiftyAndDisableThemselvesOnlyOnTheExactBo
       {30, "SpeedUpButton", true, false, " 80", true, true},
   };
   open();
-  auto& up = *game().SpeedUp->get_component<Button>();
-  auto& down = *game().SpeedDown->get_component<Button>();
+  auto& up = *game().speed_up->get_component<Button>();
+  auto& down = *game().speed_down->get_component<Button>();
   auto& vehicle = *player().get_component<VehicleController>();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.op) + " from " + std::to_string(c.from));
@@ -376,7 +377,7 @@ TEST_F(GamePlayTest, SpeedButtonsStepByFiftyAndDisableThemselvesOnlyOnTheExactBo
     up.set_enabled(c.up_before);
     down.set_enabled(c.down_before);
     play(c.op);
-    EXPECT_EQ(game().Speed->text, c.label);
+    EXPECT_EQ(game().speed_text->text, c.label);
     EXPECT_EQ(up.enabled(), c.up_after);
     EXPECT_EQ(down.enabled(), c.down_after);
   }
@@ -387,11 +388,11 @@ TEST_F(GamePlayTest, SpeedButtonsStepByFiftyAndDisableThemselvesOnlyOnTheExactBo
 TEST_F(GamePlayTest, ControlActiveAndDisableSwitchTheOnScreenControlsAndDashboard) {
   open();
   play("ControlActive");
-  EXPECT_TRUE(game().ControlBtns->active_self());
+  EXPECT_TRUE(game().control_btns->active_self());
   EXPECT_TRUE(buttons().enabled());
   EXPECT_TRUE(dashboard().enabled());
   play("ControlDisable");
-  EXPECT_FALSE(game().ControlBtns->active_self());
+  EXPECT_FALSE(game().control_btns->active_self());
   EXPECT_FALSE(buttons().enabled());
   EXPECT_FALSE(dashboard().enabled());
 }
@@ -401,7 +402,7 @@ TEST_F(GamePlayTest, EngineStartCallingGivesTheControlsAndReleasesTheVehicle) {
   auto& body = *player().get_component<Rigidbody>();
   body.set_kinematic(true);
   play("EngineStartCalling");
-  EXPECT_TRUE(game().ControlBtns->active_self());
+  EXPECT_TRUE(game().control_btns->active_self());
   EXPECT_TRUE(buttons().enabled());
   EXPECT_TRUE(dashboard().enabled());
   EXPECT_FALSE(body.is_kinematic());
@@ -423,9 +424,9 @@ TEST_F(GamePlayTest, MirrorsFollowTheChaseCameraView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(camera_view_name(c.view));
-    for (auto& m : game().Mirror_camera) m->set_active(c.before);
+    for (auto& m : game().mirror_camera) m->set_active(c.before);
     chase().set_view(c.view);
-    for (auto& m : game().Mirror_camera) EXPECT_EQ(m->active_self(), c.after);
+    for (auto& m : game().mirror_camera) EXPECT_EQ(m->active_self(), c.after);
   }
 }
 
@@ -438,16 +439,16 @@ TEST_F(GamePlayTest, CyclingFromTheCabStraightToThirdPersonLeavesTheMirrorsShown
   ASSERT_EQ(cam.view(), CameraView::in_cab);
   cam.next_view();
   ASSERT_EQ(cam.view(), CameraView::third_person);
-  for (auto& m : game().Mirror_camera) EXPECT_TRUE(m->active_self());
+  for (auto& m : game().mirror_camera) EXPECT_TRUE(m->active_self());
 }
 
 TEST_F(GamePlayTest, AMissingMirrorIsLoggedAndTheCameraStillChangesView) {
   open();
-  game().Mirror_camera.resize(1);
+  game().mirror_camera.resize(1);
   Log::clear();
   chase().set_view(CameraView::in_cab);
   EXPECT_EQ(chase().view(), CameraView::in_cab);
-  EXPECT_TRUE(game().Mirror_camera[0]->active_self());
+  EXPECT_TRUE(game().mirror_camera[0]->active_self());
   EXPECT_EQ(Log::error_count(), 1);
   EXPECT_TRUE(Log::contains("Mirror_camera"));
 }
@@ -485,7 +486,7 @@ TEST_F(GamePlayTest, CountdownShowsEachDigitForTwoSecondsAndFailsSevenSecondsAft
     EXPECT_EQ(three.active_self(), s.three);
     EXPECT_EQ(two.active_self(), s.two);
     EXPECT_EQ(one.active_self(), s.one);
-    EXPECT_EQ(game().levelFailPanel->active_self(), s.failed);
+    EXPECT_EQ(game().level_fail_panel->active_self(), s.failed);
     EXPECT_EQ(countdown.active_self(), !s.failed);
   }
 }
@@ -507,7 +508,7 @@ TEST_F(GamePlayTest, RegistryStartUpShowsTheIndoorHudAndTheDrainingBarByModeAndL
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
     select(c.mode, c.level, 1);
     open();
-    EXPECT_EQ(PlayerCollisionControl::Instance.get(), player().get_component<PlayerCollisionControl>());
+    EXPECT_EQ(h.world.state<Ref<PlayerCollisionControl>>().get(), player().get_component<PlayerCollisionControl>());
     EXPECT_EQ(h.at("/Canvas/CountImage").active_self(), c.count_image);
     EXPECT_FLOAT_EQ(view_camera().far_clip, c.far_clip);
     EXPECT_EQ(fill_bar().active_self(), c.bar);

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/require.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/selection.h"
 #include "tests/support/harness.h"
 #include "vehicle/mobile_controls.h"
@@ -27,13 +28,12 @@ class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
     select(1, 1, 1);
-    GamePlay::DoorBtnPressCounter = 0;
   }
 
-  static void select(int mode, int level, int car) {
-    Selection::mode = mode;
-    Selection::levelNo = level;
-    Selection::carNumber = car;
+  void select(int mode, int level, int car) {
+    selection(h.world).mode = mode;
+    selection(h.world).level_no = level;
+    selection(h.world).car_number = car;
   }
 
   // Loads `scene` as the gameplay scene (build index 1, after the menu stub); it has woken
@@ -57,8 +57,8 @@ class LevelScene : public ::testing::Test {
   }
   void play(const std::string& operation, const json& argument = nullptr) { call(game(), operation, argument); }
 
-  GamePlay& game() { return GamePlay::Instance.checked(); }
-  Object& player() { return *PlayerCollisionControl::Instance->Player; }
+  GamePlay& game() { return require_instance<GamePlay>(h.world); }
+  Object& player() { return *require_instance<PlayerCollisionControl>(h.world).player; }
   bool shown(const std::string& path) { return h.at(path).active_self(); }
   float time_scale() { return h.world.time().scale; }
 

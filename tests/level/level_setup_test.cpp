@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "engine/render/components.h"
-#include "game/level/level_seletion.h"
+#include "game/level/level_selection.h"
 #include "game/level/light_set.h"
 #include "tests/level/level_scene.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 class LevelSetup : public LevelScene {
  protected:
-  LevelSeletion& selection() { return LevelSeletion::Instance.checked(); }
+  LevelSelection& selection() { return require_instance<LevelSelection>(h.world); }
   const std::string& paint(const std::string& renderer) {
     return h.at(renderer).get_component<MeshRenderer>()->material()->name;
   }
@@ -38,7 +39,7 @@ TEST_F(LevelSetup, SelectLevelShowsTheLevelAndPlacesAndPaintsTheBody) {
                  std::to_string(c.car));
     select(c.mode, c.level, c.car);
     wake("level_setup.json");
-    EXPECT_EQ(LevelSeletion::Instance.get(), h.world.find_first<LevelSeletion>()) << "published on wake";
+    EXPECT_EQ(h.world.state<Ref<LevelSelection>>().get(), h.world.find_first<LevelSelection>()) << "published on wake";
     EXPECT_FALSE(h.at(c.body).active_self()) << "nothing is placed before the first frame";
 
     h.frames(1);
@@ -145,7 +146,7 @@ TEST_F(Lighting, NightAndRainFollowTheLevelTable) {
 
     EXPECT_EQ(h.at("/Rain").active_self(), c.rain);
     EXPECT_EQ(h.at("/BgSound").active_self(), !c.rain);
-    EXPECT_EQ(lights().RainSound->is_playing(), c.rain);
+    EXPECT_EQ(lights().rain_sound->is_playing(), c.rain);
     EXPECT_EQ(Log::error_count(), 0);
   }
 }
@@ -181,7 +182,7 @@ TEST_F(Lighting, LightningFlashesTwiceAfterARandomPauseAndStartsOver) {
   constexpr double dt = 0.05;
   open("lighting.json", dt);
   Object& flash = h.at("/Light2");
-  const AudioSource& thunder = *lights().Thunder;
+  const AudioSource& thunder = *lights().thunder;
   call(lights(), "Lightning");
 
   for (int round = 1; round <= 2; ++round) {

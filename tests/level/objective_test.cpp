@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/core/require.h"
 #include "game/level/objective.h"
-#include "game/route/text_type_writter.h"
+#include "game/level/typewriter.h"
 #include "tests/level/level_scene.h"
 #include "vehicle/on_screen_buttons.h"
 #include "vehicle/vehicle_controller.h"
@@ -16,11 +17,11 @@ class ObjectiveScene : public LevelScene {
  protected:
   // Shows the panel as the cut-scenes and the mode-2 delay do, and lets it start.
   void show_panel() {
-    game().ObjectivePanel->set_active(true);
+    game().objective_panel->set_active(true);
     h.frames(1);
   }
-  Objective& objective() { return Objective::Instance.checked(); }
-  TextTypeWritter& typewriter() { return TextTypeWritter::Instance.checked(); }
+  Objective& objective() { return require_instance<Objective>(h.world); }
+  Typewriter& typewriter() { return require_instance<Typewriter>(h.world); }
   Object& typed_label() { return h.at("/Canvas/ObjectivePanel/Objective/Typed"); }
 };
 
@@ -45,8 +46,8 @@ TEST_F(ObjectiveScene, TheInstructionEntryFollowsModeAndLevel) {
     select(c.mode, c.level, 1);
     open();
     show_panel();
-    EXPECT_EQ(objective().ObjectiveText->text, c.text ? c.text : "authored");
-    EXPECT_EQ(typewriter().m_text, c.text ? c.text : "");
+    EXPECT_EQ(objective().objective_text->text, c.text ? c.text : "authored");
+    EXPECT_EQ(typewriter().text, c.text ? c.text : "");
   }
 }
 
@@ -54,7 +55,7 @@ TEST_F(ObjectiveScene, TheTypewriterTypesOneCharacterPerIntervalOfGameTime) {
   select(1, 1, 1);
   open();
   show_panel();
-  ASSERT_EQ(typewriter().m_characterInterval, 0.25f);
+  ASSERT_EQ(typewriter().character_interval, 0.25f);
   auto& label = *typed_label().get_component<Text>();
 
   // A frame of one second of game time types four characters at once.
@@ -68,7 +69,7 @@ TEST_F(ObjectiveScene, TheTypewriterTypesOneCharacterPerIntervalOfGameTime) {
   EXPECT_EQ(label.text, " Driv");
 
   // A new text goes on from the length already typed.
-  typewriter().m_text = "ABCDEFGH";
+  typewriter().text = "ABCDEFGH";
   h.frames(1, 0.25);
   EXPECT_EQ(label.text, " DrivF");
   h.world.time().scale = 0;
@@ -79,7 +80,7 @@ TEST_F(ObjectiveScene, TheTypewriterTypesOneCharacterPerIntervalOfGameTime) {
 TEST_F(ObjectiveScene, TheTypewriterNeverSplitsACharacter) {
   open();
   show_panel();
-  typewriter().m_text = "Ünë";
+  typewriter().text = "Ünë";
   h.frames(1, 0.25);
   EXPECT_EQ(typed_label().get_component<Text>()->text, "Ü");
   h.frames(2, 0.25);
@@ -90,9 +91,9 @@ TEST_F(ObjectiveScene, ModeTwoOpensThePanelWhichTypesItsInstruction) {
   select(2, 5, 1);
   open("gameplay.json", 0.25);
   h.frames(4, 0.25);
-  ASSERT_TRUE(game().ObjectivePanel->active_self());
+  ASSERT_TRUE(game().objective_panel->active_self());
   h.frames(1, 0.25);  // the panel's start, then its first typed character
-  EXPECT_EQ(objective().ObjectiveText->text, " Park inside the lines.");
+  EXPECT_EQ(objective().objective_text->text, " Park inside the lines.");
   EXPECT_EQ(typed_label().get_component<Text>()->text, " ");
   h.frames(3, 0.25);
   EXPECT_EQ(typed_label().get_component<Text>()->text, " Par");
@@ -107,8 +108,8 @@ TEST_F(ObjectiveScene, ClosingThePanelHoldsTheBusUntilTheEngineIsStarted) {
 
   call(objective(), "DisableObjective");
   EXPECT_FALSE(objective().object().active_self());
-  EXPECT_FALSE(game().ObjectivePanel->active_self());
-  EXPECT_TRUE(objective().EngineBtn->active_self());
+  EXPECT_FALSE(game().objective_panel->active_self());
+  EXPECT_TRUE(objective().engine_btn->active_self());
   EXPECT_TRUE(body.is_kinematic());
 
   // Whatever the player presses, the held bus stays where it stands.

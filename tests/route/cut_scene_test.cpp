@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/wheel_collider.h"
-#include "game/route/cut_scene_manager_script.h"
+#include "game/route/opening_scenes.h"
 #include "game/route/passenger_walker.h"
 #include "tests/route/route_scene.h"
 
@@ -232,7 +232,7 @@ TEST_F(CutSceneTest, ModeTwoAndLevelsWithoutAModeThreeSceneLeaveEverythingAsSetU
     select(c.mode, c.level);
     fresh_fixture();
     open_scenes();
-    EXPECT_EQ(h.at("/CutScenes").get_component<CutSceneManagerScript>()->running_sequences(), c.mode == 3 ? 1 : 0);
+    EXPECT_EQ(h.at("/CutScenes").get_component<OpeningScenes>()->running_sequences(), c.mode == 3 ? 1 : 0);
     at_time(30);
     EXPECT_EQ(panel(), c.mode == 2) << "mode 2 opens it from the controller, never from here";
     EXPECT_TRUE(shown(kSet0));

@@ -58,8 +58,8 @@ TEST_F(DoorFlowTest, ModesOneAndTwoShowTheStopsGroupAtTheFirstPressAndLetItAligh
     for (int k = 0; k < 4; ++k) group.push_back(&h.at("/Group/Passenger" + std::to_string(k)));
 
     press();
-    EXPECT_EQ(GamePlay::DoorBtnPressCounter, 1);
-    EXPECT_TRUE(registry().isDoorPress);
+    EXPECT_EQ(door_presses(h.world), 1);
+    EXPECT_TRUE(registry().is_door_press);
     EXPECT_EQ(plays("/DoorbtnSound"), 1);
     EXPECT_FALSE(shown("/Canvas/DoorButton"));
     EXPECT_EQ(state("/Bus/Door"), "Open");
@@ -75,7 +75,7 @@ TEST_F(DoorFlowTest, ModesOneAndTwoShowTheStopsGroupAtTheFirstPressAndLetItAligh
     for (Object* p : group) EXPECT_TRUE(alighting(p)) << p->name() << ": all four at once";
 
     press();
-    EXPECT_EQ(GamePlay::DoorBtnPressCounter, 3);
+    EXPECT_EQ(door_presses(h.world), 3);
     EXPECT_EQ(plays("/DoorbtnSound"), 3);
     EXPECT_EQ(door_opens(), 2) << "a third press only clicks, hides and counts";
   }
@@ -113,7 +113,7 @@ TEST_F(DoorFlowTest, PressesWithoutAScriptOnlyClickHideAndCount) {
     EXPECT_EQ(door_opens(), opens);
     EXPECT_EQ(plays("/DoorbtnSound"), clicks + 1);
     EXPECT_FALSE(shown("/Canvas/DoorButton"));
-    EXPECT_EQ(GamePlay::DoorBtnPressCounter, c.presses);
+    EXPECT_EQ(door_presses(h.world), c.presses);
     EXPECT_EQ(game().running_sequences(), running) << "no sequence starts";
   }
 }
@@ -253,7 +253,7 @@ TEST_F(DoorFlowTest, PassengerMode3ReadsTheCountAfreshAtEachRow) {
   const double t = now();
   press();
   run_until(t, 1);
-  GamePlay::DoorBtnPressCounter = 2;  // as another press would, while group 2 boards
+  door_presses(h.world) = 2;  // as another press would, while group 2 boards
   run_until(t, 4.5);
   EXPECT_TRUE(boarding(a[3]));
   EXPECT_TRUE(boarding(b[0])) << "the same run goes on to the second row";

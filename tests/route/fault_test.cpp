@@ -21,7 +21,7 @@ TEST_F(FaultTest, AStopIndexPastTheAuthoredGroupsIsLoggedAndThePressStillCounts)
   h.at("/Canvas/DoorButton").get_component<Button>()->click();
   EXPECT_TRUE(Log::contains("GamePlay on 'GamePlay' in DoorOpen: index 12 outside an array of 10"));
   EXPECT_EQ(Log::error_count(), 1);
-  EXPECT_EQ(GamePlay::DoorBtnPressCounter, 1);
+  EXPECT_EQ(door_presses(h.world), 1);
   EXPECT_FALSE(shown("/Canvas/DoorButton"));
   EXPECT_EQ(state("/Bus/Door"), "Open");
   enter("/Route/Again");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "tests/route/route_scene.h"
 #include "vehicle/dashboard_display.h"
 
@@ -193,10 +194,10 @@ TEST_F(MarkerTest, TwoSequencesOnOneObjectRunSideBySideAndTheLaterWriteWins) {
 TEST_F(MarkerTest, PausingDeactivatesTheVehicleAndEndsItsWaitingReactions) {
   open();
   enter("/Route/Again");
-  game().Pause();
+  game().pause();
   EXPECT_EQ(registry().running_sequences(), 0);
   step(12);
-  game().Resume();
+  game().resume();
   step(4);
   EXPECT_TRUE(shown("/Canvas/MESSAGES/AgainPick")) << "nobody is left to hide it";
 }
@@ -224,7 +225,7 @@ TEST_F(MarkerTest, MarkersThatHideThemselvesFireOncePerLevelLoadWhenDrivenThroug
   drive_through("/Route/Arrow");
   EXPECT_FALSE(shown("/Route/Arrow/ArrowSign")) << "an arrow fires on every pass";
 
-  game().Restart();
+  game().restart();
   step(2);
   EXPECT_TRUE(shown("/Route/TurnRight")) << "the next load starts as authored";
   body().set_kinematic(true);
@@ -315,7 +316,7 @@ TEST_F(BarrierTest, ModeTwosThirdHitHidesTheControlsAfterOneSecondAndFailsAfterT
 TEST_F(BarrierTest, TwoQuickHitsBothSeeTheCounterAfterTheSecondAndEachFails) {
   select(2, 1);
   open(kTenth);
-  TimerTest::Instance->hitCounter = 2;
+  require_instance<LevelTimer>(h.world).hit_counter = 2;
   const double t = now();
   hit("/Route/Barrier");
   tenths_until(t, 0.5);

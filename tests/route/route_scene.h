@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/core/require.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -16,9 +17,9 @@
 #include "engine/render/components.h"
 #include "engine/scene/registry.h"
 #include "game/level/game_play.h"
-#include "game/level/timer_test.h"
+#include "game/level/level_timer.h"
 #include "game/level/truck_load.h"
-#include "game/route/player_collision_control.h"
+#include "game/level/player_collision_control.h"
 #include "game/state/selection.h"
 #include "tests/support/harness.h"
 #include "vehicle/mobile_controls.h"
@@ -61,10 +62,10 @@ class RouteScene : public ::testing::Test {
   }
   void TearDown() override { h.world.clear_scene_objects(); }
 
-  static void select(int mode, int level, int car = 1) {
-    Selection::mode = mode;
-    Selection::levelNo = level;
-    Selection::carNumber = car;
+  void select(int mode, int level, int car = 1) {
+    selection(h.world).mode = mode;
+    selection(h.world).level_no = level;
+    selection(h.world).car_number = car;
   }
 
   void fresh_fixture() { doc = parse_json_file(route_fixture("route.json")); }
@@ -104,13 +105,13 @@ class RouteScene : public ::testing::Test {
   }
   double now() const { return h.world.time().time; }
 
-  GamePlay& game() { return GamePlay::Instance.checked(); }
-  PlayerCollisionControl& registry() { return PlayerCollisionControl::Instance.checked(); }
+  GamePlay& game() { return require_instance<GamePlay>(h.world); }
+  PlayerCollisionControl& registry() { return require_instance<PlayerCollisionControl>(h.world); }
   Object& bus() { return h.at("/Bus"); }
   Rigidbody& body() { return *bus().get_component<Rigidbody>(); }
   VehicleController& vehicle() { return *bus().get_component<VehicleController>(); }
-  Camera& chase_view() { return chase_view_camera(); }
-  int hits_left() { return TimerTest::Instance->hitCounter; }
+  Camera& chase_view() { return chase_view_camera(h.world); }
+  int hits_left() { return require_instance<LevelTimer>(h.world).hit_counter; }
   bool shown(const std::string& path) { return h.at(path).active_self(); }
   std::string state(const std::string& path) { return h.at(path).get_component<Animator>()->state(); }
   int plays(const std::string& path) { return h.at(path).get_component<AudioSource>()->play_count(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/require.h"
 #include "engine/render/components.h"
 #include "engine/ui/image.h"
 #include "game/route/hurdle.h"
@@ -84,7 +85,7 @@ TEST_F(SceneryTest, ABarrierGateSalutesAndLiftsForThePlayerOnly) {
 
 TEST_F(SceneryTest, AHurdleHitWarnsForASecondAndCostsOneHit) {
   open();
-  EXPECT_EQ(Hurdle::Instance.get(), h.at("/Hurdle").get_component<Hurdle>());
+  EXPECT_EQ(h.world.state<Ref<Hurdle>>().get(), h.at("/Hurdle").get_component<Hurdle>());
   bump("/Hurdle", "/Stranger");
   EXPECT_EQ(hits_left(), 3);
   const double t = now();
@@ -102,7 +103,7 @@ TEST_F(SceneryTest, AHurdleHitWarnsForASecondAndCostsOneHit) {
 
 TEST_F(SceneryTest, TwoQuickHurdleHitsFailOneSecondAfterTheFirstAndEndTheSecondsSequence) {
   open();
-  TimerTest::Instance->hitCounter = 2;
+  require_instance<LevelTimer>(h.world).hit_counter = 2;
   Hurdle& hurdle = *h.at("/Hurdle").get_component<Hurdle>();
   const double t = now();
   bump("/Hurdle", "/Bus");
@@ -121,7 +122,7 @@ TEST_F(SceneryTest, TwoQuickHurdleHitsFailOneSecondAfterTheFirstAndEndTheSeconds
 
 TEST_F(SceneryTest, AHurdleHitAtNoHitsLeftStillCountsAndFailsAgain) {
   open();
-  TimerTest::Instance->hitCounter = 0;
+  require_instance<LevelTimer>(h.world).hit_counter = 0;
   const double t = now();
   bump("/Hurdle", "/Bus");
   EXPECT_EQ(hits_left(), -1);
@@ -140,7 +141,7 @@ TEST_F(SceneryTest, TheBarDrainsByFramesNotSecondsOnlyInModeThreeLevelNine) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
     select(c.mode, c.level);
     open();
-    Image& fill = *registry().ImageFill;
+    Image& fill = *registry().image_fill;
     const float start = fill.fill_amount();
     h.frames(100, 1.0 / 60);
     h.frames(100, 0.25);
@@ -151,7 +152,7 @@ TEST_F(SceneryTest, TheBarDrainsByFramesNotSecondsOnlyInModeThreeLevelNine) {
 TEST_F(SceneryTest, AFullBarEmptiesAfterAboutTenThousandFramesAndFailsOnEveryFrameAfter) {
   select(3, 9);
   open();
-  Image& fill = *registry().ImageFill;
+  Image& fill = *registry().image_fill;
   fill.set_fill_amount(1);
   h.world.time().scale = 0;  // frames without game time: the drain does not care
   h.frames(9990, 1.0 / 60);
@@ -168,12 +169,12 @@ TEST_F(SceneryTest, AFullBarEmptiesAfterAboutTenThousandFramesAndFailsOnEveryFra
 TEST_F(SceneryTest, APausedGameHidesTheBarSoItStopsDraining) {
   select(3, 9);
   open();
-  Image& fill = *registry().ImageFill;
-  game().Pause();
+  Image& fill = *registry().image_fill;
+  game().pause();
   const float paused = fill.fill_amount();
   step(50);
   EXPECT_EQ(fill.fill_amount(), paused);
-  game().Resume();
+  game().resume();
   step(1);
   EXPECT_NEAR(fill.fill_amount(), paused - 0.0001f, 1e-6f);
 }
@@ -206,7 +207,7 @@ TEST_F(MovingSceneryTest, TexturesScrollWithGameTimeOnTheirOwnMaterial) {
 
 TEST_F(MovingSceneryTest, TheCirclingObjectTurnsAboutTheCentreKeepingItsFacingToIt) {
   CameraRotateAround& circle = *h.at("/Orbiter").get_component<CameraRotateAround>();
-  EXPECT_EQ(CameraRotateAround::instance.get(), &circle);
+  EXPECT_EQ(h.world.state<Ref<CameraRotateAround>>().get(), &circle);
   Object& o = h.at("/Orbiter");
   const Vec3 centre = h.at("/Centre").position();
   const Vec3 before = o.position();
@@ -216,7 +217,7 @@ TEST_F(MovingSceneryTest, TheCirclingObjectTurnsAboutTheCentreKeepingItsFacingTo
   EXPECT_LT(distance(o.position(), centre + turn.rotate(before - centre)), 1e-4f);
   EXPECT_FLOAT_EQ(o.position().y, 2);
   EXPECT_LT(angle_between(o.rotation(), turn * facing), 0.01f);
-  circle.CheckForRotate = false;
+  circle.check_for_rotate = false;
   const Vec3 still = o.position();
   h.frames(4, kStep);
   EXPECT_EQ(o.position(), still);
@@ -224,7 +225,7 @@ TEST_F(MovingSceneryTest, TheCirclingObjectTurnsAboutTheCentreKeepingItsFacingTo
 
 TEST_F(MovingSceneryTest, ASpinningObjectTurnsAboutEachSetAxisEveryFrame) {
   Object& o = h.at("/Spinner");
-  EXPECT_EQ(ObjectRotation::Instance.get(), o.get_component<ObjectRotation>());
+  EXPECT_EQ(h.world.state<Ref<ObjectRotation>>().get(), o.get_component<ObjectRotation>());
   const Quat before = o.rotation();
   h.frames(1, kStep);  // 90 degrees a second about x, then z: 22.5 each
   const Quat expected = before * Quat::axis_angle({1, 0, 0}, 22.5f) * Quat::axis_angle({0, 0, 1}, 22.5f);
@@ -244,7 +245,7 @@ TEST_F(MovingSceneryTest, APathFollowerSwitchesInTheFrameThatStartsWithinReachAn
   for (const Case& c : cases) {
     h.frames(c.frames - run, kStep);
     run = c.frames;
-    EXPECT_EQ(follower.currentWayPointID, c.waypoint) << "after " << c.frames << " frames";
+    EXPECT_EQ(follower.current_way_point_id, c.waypoint) << "after " << c.frames << " frames";
   }
   EXPECT_LT(distance(h.at("/Follower").position(), h.at("/Path/Waypoint2").position()), 1e-3f);
   EXPECT_GT(dot(h.at("/Follower").forward(), Vec3{0, 0, -1}), 0.5f) << "turned toward its way";

@@ -35,7 +35,7 @@ TEST_F(StopTest, APickupHoldsTheBusAtItsPoseSilencesTheMusicAndOffersTheDoorButt
   open();
   ASSERT_TRUE(buttons_on() && dashboard_on() && vehicle().engine_running() && chase_view().enabled());
   enter("/Route/Pickup");
-  EXPECT_FLOAT_EQ(game().musicVolume, 0);
+  EXPECT_FLOAT_EQ(game().music_volume, 0);
   EXPECT_EQ(plays("/BusArrivedMessage"), 1);
   expect_stopped();
   EXPECT_TRUE(shown("/Canvas/DoorButton"));
@@ -49,7 +49,7 @@ TEST_F(StopTest, APickupHoldsTheBusAtItsPoseSilencesTheMusicAndOffersTheDoorButt
   step(8);
   expect_at("/Route/Pickup/PickupPose");
   step(2);
-  EXPECT_FLOAT_EQ(game().Music->volume, 0) << "applied every frame";
+  EXPECT_FLOAT_EQ(game().music->volume, 0) << "applied every frame";
 }
 
 TEST_F(StopTest, AModeThreePickupShowsTheLevelsSecondStopOrDropMarker) {
@@ -83,7 +83,7 @@ TEST_F(StopTest, ADropHoldsTheBusAndHidesOnlyTheGroupOfControls) {
   open();
   h.at("/Route/Drop").set_active(true);
   enter("/Route/Drop");
-  EXPECT_FLOAT_EQ(game().musicVolume, 0);
+  EXPECT_FLOAT_EQ(game().music_volume, 0);
   EXPECT_EQ(plays("/AskingServicesMessage"), 1);
   expect_stopped();
   EXPECT_FALSE(shown("/Canvas/ControlBtns"));
@@ -113,7 +113,7 @@ TEST_F(StopTest, APassengerStopOpensTheDoorItselfAndShowsItsLevelsGroupInAnyMode
     EXPECT_FALSE(buttons_on());
     EXPECT_FALSE(shown("/Canvas/ControlBtns"));
     EXPECT_FALSE(shown("/Canvas/DoorButton")) << "no door button at such a stop";
-    EXPECT_FLOAT_EQ(game().musicVolume, 1) << "nor silence";
+    EXPECT_FLOAT_EQ(game().music_volume, 1) << "nor silence";
     expect_at("/Route/PassengerStop/PassengerPose");
     EXPECT_FALSE(shown("/Route/PassengerStop"));
     EXPECT_EQ(shown("/Passengers2A"), c.group_a);
@@ -139,8 +139,8 @@ TEST_F(StopTest, AModeOneLevelBoardsAtThePickupAndCompletesFourTimesAtTheDrop) {
 
   enter("/Route/Pickup");
   ASSERT_TRUE(click_door());
-  EXPECT_TRUE(registry().isDoorPress);
-  EXPECT_EQ(GamePlay::DoorBtnPressCounter, 1);
+  EXPECT_TRUE(registry().is_door_press);
+  EXPECT_EQ(door_presses(h.world), 1);
   EXPECT_FALSE(shown("/Canvas/DoorButton"));
   EXPECT_TRUE(shown("/Group"));
   EXPECT_FALSE(shown("/DummyPassengers"));
@@ -158,7 +158,7 @@ TEST_F(StopTest, AModeOneLevelBoardsAtThePickupAndCompletesFourTimesAtTheDrop) {
   EXPECT_TRUE(buttons_on());
   EXPECT_TRUE(chase_view().enabled());
   EXPECT_FALSE(shown("/PassengerCam"));
-  EXPECT_FLOAT_EQ(game().musicVolume, 1);
+  EXPECT_FLOAT_EQ(game().music_volume, 1);
 
   enter("/Route/Drop");
   expect_at("/Route/Drop/DropPose");

@@ -30,10 +30,10 @@ class WalkerTest : public RouteScene {
   void stand_at_stop() {
     body().set_kinematic(true);
     vehicle().stop_engine();
-    game().ControlDisable();
-    registry().PassengerCam->set_active(true);
+    game().control_disable();
+    registry().passenger_cam->set_active(true);
     chase_view().set_enabled(false);
-    game().musicVolume = 0;
+    game().music_volume = 0;
   }
 };
 
@@ -156,7 +156,7 @@ TEST_F(WalkerTest, BoardingReleasesTheVehicleThreeSecondsAfterTheSeatAndPerModeG
     run_until(seated, 3);
     EXPECT_FALSE(body().is_kinematic());
     EXPECT_EQ(h.at("/Bus/GroupA").parent(), &bus()) << "the group rides with the vehicle";
-    EXPECT_FLOAT_EQ(game().musicVolume, 1.0f);
+    EXPECT_FLOAT_EQ(game().music_volume, 1.0f);
     EXPECT_EQ(shown("/Canvas/ControlBtns"), c.controls);
     EXPECT_EQ(game().object().get_component<OnScreenButtons>()->enabled(), c.controls);
     EXPECT_EQ(game().object().get_component<DashboardDisplay>()->enabled(), c.controls);
@@ -189,8 +189,8 @@ TEST_F(AlightingTest, AnArrivalShowsTheFinishAndCompletesTheLevelAFrameLater) {
     select(1, c.level);
     h.store().set_int("coins", 0);
     open();
-    game().Music->object().set_active(!c.music);
-    registry().PassengerCam->set_active(true);
+    game().music->object().set_active(!c.music);
+    registry().passenger_cam->set_active(true);
     Object& p = passenger(0);
     switch_to_alighting(p);
     EXPECT_FALSE(pick(p).enabled());
@@ -198,7 +198,7 @@ TEST_F(AlightingTest, AnArrivalShowsTheFinishAndCompletesTheLevelAFrameLater) {
     step(2);  // 0.5 units a frame now: arrives in the second
     ASSERT_FALSE(drop(p).walking());
     EXPECT_EQ(state("/GroupA/Passenger0"), "Idle");
-    EXPECT_EQ(game().Music->object().active_self(), c.music);
+    EXPECT_EQ(game().music->object().active_self(), c.music);
     EXPECT_TRUE(shown("/FinishParticles"));
     EXPECT_FALSE(shown("/PassengerCam"));
     EXPECT_EQ(coins(), 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "game/state/saved_progress.h"
@@ -37,6 +38,17 @@ TEST_F(Progress, FirstCompletionOfAModeTouchesOnlyItsKey) {
   EXPECT_FALSE(store->has_key("levels"));
   EXPECT_FALSE(store->has_key("levels2"));
   EXPECT_TRUE(Log::contains("Mode 2"));
+}
+
+TEST_F(Progress, CoinsSaturateAtTheLargestInt) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  store->set_int("coins", 2147483000);
+  apply_level_completion(*store, 1, 1);
+  EXPECT_EQ(store->get_int("coins"), kMost) << "wrapped past the largest int";
+  apply_level_completion(*store, 1, 1);
+  EXPECT_EQ(store->get_int("coins"), kMost);
+  EXPECT_EQ(add_coins(kMost - kLevelReward, kLevelReward), kMost) << "exactly at the top";
+  EXPECT_EQ(add_coins(kMost - kLevelReward - 1, kLevelReward), kMost - 1);
 }
 
 TEST_F(Progress, ProgressRule) {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/level/timer_test.h"
+#include "engine/core/require.h"
+#include "game/level/level_timer.h"
 #include "tests/level/level_scene.h"
 
 namespace br::testing {
@@ -11,8 +12,8 @@ namespace {
 
 class TimerTestScene : public LevelScene {
  protected:
-  TimerTest& timer() { return TimerTest::Instance.checked(); }
-  const std::string& time_label() { return timer().levelTime->text; }
+  LevelTimer& timer() { return require_instance<LevelTimer>(h.world); }
+  const std::string& time_label() { return timer().level_time->text; }
 };
 
 TEST_F(TimerTestScene, EachLevelReadsItsLimitAndOthersKeepTheAuthoredText) {
@@ -39,10 +40,10 @@ TEST_F(TimerTestScene, EachLevelReadsItsLimitAndOthersKeepTheAuthoredText) {
 TEST_F(TimerTestScene, StartUpLabelsTheLevelHitsAndCoins) {
   select(1, 7, 1);
   open();
-  EXPECT_EQ(timer().levelNo->text, " 7");
-  EXPECT_EQ(timer().HitCounttext->text, " 3");
+  EXPECT_EQ(timer().level_no->text, " 7");
+  EXPECT_EQ(timer().hit_count_text->text, " 3");
   EXPECT_EQ(timer().levelcointext->text, " 0");
-  EXPECT_EQ(timer().hitCounter, 3);
+  EXPECT_EQ(timer().hit_counter, 3);
   EXPECT_EQ(timer().levelcoin, 0);
 }
 
@@ -69,17 +70,17 @@ TEST_F(TimerTestScene, TimeOutFailsTheLevelOnceAtItsLimit) {
   open("gameplay.json", dt);
   h.frames(1078, dt);
   EXPECT_EQ(time_label(), "00:00");
-  EXPECT_FALSE(game().levelFailPanel->active_self()) << "one frame before the limit";
+  EXPECT_FALSE(game().level_fail_panel->active_self()) << "one frame before the limit";
   EXPECT_TRUE(timer().timer_running());
 
   h.frames(1, dt);
-  EXPECT_TRUE(game().levelFailPanel->active_self()) << "at the limit";
+  EXPECT_TRUE(game().level_fail_panel->active_self()) << "at the limit";
   EXPECT_FALSE(timer().timer_running());
   EXPECT_EQ(time_scale(), 1.0f) << "LevelFail undoes the time-out's stop";
 
-  game().levelFailPanel->set_active(false);
+  game().level_fail_panel->set_active(false);
   h.frames(10, dt);
-  EXPECT_FALSE(game().levelFailPanel->active_self()) << "the time-out fires once";
+  EXPECT_FALSE(game().level_fail_panel->active_self()) << "the time-out fires once";
   EXPECT_EQ(time_label(), "-01:-03");
 }
 
@@ -103,23 +104,23 @@ TEST_F(TimerTestScene, HitLabelShowsASpaceBeforeThreeAndBareLowerCounts) {
   };
   for (const Case& c : {Case{3, " 3"}, Case{2, "2"}, Case{1, "1"}, Case{0, "0"}, Case{-4, "0"}, Case{5, " 5"}}) {
     SCOPED_TRACE(c.hits);
-    timer().hitCounter = c.hits;
+    timer().hit_counter = c.hits;
     h.frames(1);
-    EXPECT_EQ(timer().HitCounttext->text, c.label);
+    EXPECT_EQ(timer().hit_count_text->text, c.label);
   }
 }
 
 TEST_F(TimerTestScene, ALimitThatIsNotANumberIsLoggedAndTheLevelRunsWithoutATimeOut) {
   select(1, 30, 1);
   wake();
-  TimerTest::Instance->levelTime->text = "four minutes";
+  require_instance<LevelTimer>(h.world).level_time->text = "four minutes";
   h.frames(1, 0.25);
   EXPECT_TRUE(Log::contains("levelTime text 'four minutes' is not a whole number of seconds"));
   EXPECT_FALSE(timer().timer_running());
-  EXPECT_EQ(timer().HitCounttext->text, " 3") << "the rest of the start-up still ran";
-  EXPECT_EQ(timer().levelNo->text, " 30");
+  EXPECT_EQ(timer().hit_count_text->text, " 3") << "the rest of the start-up still ran";
+  EXPECT_EQ(timer().level_no->text, " 30");
   h.frames(4, 0.25);
-  EXPECT_FALSE(game().levelFailPanel->active_self());
+  EXPECT_FALSE(game().level_fail_panel->active_self());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// OilFill_BarScript: the draining bar of mode 3 level 9, on the bar that holds the
+// OilFillBar: the draining bar of mode 3 level 9, on the bar that holds the
 // registry's ImageFill. It drains by frames, not seconds, and fails the level when empty.
 // Depends on the level-object registry and GamePlay.
 #pragma once
@@ -6,7 +6,7 @@
 
 namespace br {
 
-class OilFill_BarScript : public Script {
+class OilFillBar : public Script {
  public:
   static constexpr float kDrainPerFrame = 0.0001f;
 

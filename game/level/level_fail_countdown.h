@@ -1,15 +1,15 @@
-// LevelFailMessageScript: a three-two-one countdown that fails the level. Its object stays
+// LevelFailCountdown: a three-two-one countdown that fails the level. Its object stays
 // inactive in the authored scene until the route is meant to fail. Depends on GamePlay.
 #pragma once
 #include "engine/core/script.h"
 
 namespace br {
 
-class LevelFailMessageScript : public Script {
+class LevelFailCountdown : public Script {
  public:
-  Ref<Object> Three;
-  Ref<Object> Two;
-  Ref<Object> One;
+  Ref<Object> three;
+  Ref<Object> two;
+  Ref<Object> one;
 
   // Wake is the object's first activation: the countdown starts there, in game time.
   void on_awake() override;
