@@ -407,12 +407,12 @@ Object* World::find_path(std::string_view path) const {
 
 std::vector<Object*> World::find_with_tag(std::string_view tag) const {
   std::vector<Object*> out;
-  auto walk = [&](auto&& self, Object& o) -> void {
-    if (!o.active_in_hierarchy()) return;
-    if (o.tag() == tag) out.push_back(&o);
-    for (auto& ch : o.children()) self(self, *ch);
-  };
-  for (const auto& r : roots_) walk(walk, *r);
+  for (const auto& r : roots_)
+    r->visit([&](Object& o) {
+      if (!o.active_in_hierarchy()) return Object::Walk::skip_children;
+      if (o.tag() == tag) out.push_back(&o);
+      return Object::Walk::go_on;
+    });
   return out;
 }
 

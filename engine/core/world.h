@@ -241,25 +241,23 @@ const T* World::find_state() const {
 
 template <class T>
 T* World::find_first() const {
-  auto walk = [](auto&& self, const Object& o) -> T* {
-    if (!o.active_in_hierarchy()) return nullptr;
-    if (auto* t = o.get_component<T>()) return t;
-    for (const auto& ch : o.children())
-      if (auto* t = self(self, *ch)) return t;
-    return nullptr;
-  };
+  T* found = nullptr;
   for (const auto& r : roots_)
-    if (auto* t = walk(walk, *r)) return t;
-  return nullptr;
+    if (!r->visit([&](Object& o) {
+          if (!o.active_in_hierarchy()) return Object::Walk::skip_children;
+          found = o.get_component<T>();
+          return found ? Object::Walk::stop : Object::Walk::go_on;
+        }))
+      break;
+  return found;
 }
 
 template <class T>
 void World::for_each(const std::function<void(T&)>& fn) const {
-  std::function<void(const Object&)> walk = [&](const Object& o) {
-    for (auto* t : o.get_components<T>()) fn(*t);
-    for (const auto& ch : o.children()) walk(*ch);
-  };
-  for (const auto& r : roots_) walk(*r);
+  for (const auto& r : roots_)
+    r->visit([&](Object& o) {
+      for (auto* t : o.get_components<T>()) fn(*t);
+    });
 }
 
 }  // namespace br

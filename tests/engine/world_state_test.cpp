@@ -54,7 +54,9 @@ TEST(WorldState, EngineStateOfOneWorldIsNotSeenByAnother) {
   Platform::of(a).set_screen_sleep(false);
   EXPECT_TRUE(Platform::of(a).open_url("https://example.org/a"));
   AudioListener::of(a).volume = 0;
-  MaterialLibrary::of(a).add(Material{.name = "red"});
+  Material red;
+  red.name = "red";
+  MaterialLibrary::of(a).add(red);
   RenderSettings::of(a).fog = true;
   Object& o = a.create("Faulty");
   World::log_fault(o.add_component<Chooser>(), "Update", "index 3 outside an array of 0");
