@@ -89,7 +89,7 @@ class WindowGame : public ::testing::Test {
 };
 
 TEST_F(WindowGame, AppOpenAdCoversAndPausesTheGameUntilItsCloseButtonIsTapped) {
-  start({sdk::ConsentStatus::Obtained});
+  start({sdk::ConsentStatus::Obtained, 4096, ""});
   ASSERT_TRUE(run_until(6, [&] { return net().shown_ad() != nullptr; })) << "the start-up app-open ad shows";
   ASSERT_EQ(net().shown_ad()->format(), sdk::AdFormat::AppOpen);
   EXPECT_TRUE(rt_->world().paused());
@@ -123,7 +123,7 @@ TEST_F(WindowGame, AppOpenAdCoversAndPausesTheGameUntilItsCloseButtonIsTapped) {
 
 TEST_F(WindowGame, RewardedAdGrantsOnlyWhenWatchedToTheEnd) {
   // Gated by memory, the game shows no ads of its own; the network is ours alone.
-  start({sdk::ConsentStatus::Obtained, 512});
+  start({sdk::ConsentStatus::Obtained, 512, ""});
   run(0.5);
   int rewards = 0;
   auto watch = [&](double seconds) {
