@@ -16,6 +16,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_tap.h"
 #include "game/level/game_play.h"
 #include "game/level/level_selection.h"
 #include "game/route/hurdle.h"
@@ -102,7 +103,21 @@ class Autoplay {
   void frame() {
     rt_.frame();
     report_route_events();
+    clear_the_screen();
     if (after_frame_) after_frame_();
+  }
+
+  // In the window the consent form and a shown ad wait for the player: answer and close
+  // them with a tap, as a player would (headless they end by themselves).
+  void clear_the_screen() {
+    const UiScreen screen = UiScreen::now(world());
+    if (!screen.overlays) return;
+    for (const OverlayLayer& l : screen.overlays->layers())
+      for (const auto& [name, r] : l.buttons)
+        if (name == "close" || name == "consent") {
+          tap_at(world(), screen, pointers_, r.x + r.w / 2, r.y + r.h / 2);
+          return;
+        }
   }
 
   void report_route_events() {
@@ -352,6 +367,7 @@ class Autoplay {
   Runtime& rt_;
   std::ostream& out_;
   const std::function<void()>& after_frame_;
+  UiPointers pointers_;
   int mode_, level_, car_;
   double lane_;
   double level_start_ = 0;

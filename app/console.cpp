@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_tap.h"
 
 namespace br {
 namespace {
@@ -185,16 +186,23 @@ json Console::click_command(const Args& a) {
   Object& o = resolve_object(a[0]);
   auto* b = o.get_component<Button>();
   if (!b) throw std::runtime_error(o.path() + " has no Button");
-  bool ran = b->click();
+  // A tap on a button that something covers reaches what covers it, not the button.
+  const UiScreen screen = UiScreen::now(rt_.world());
+  UiHit hit;
+  if (b->can_click() && !reaches(screen, layout_ui(rt_.world(), screen.width, screen.height), *b, &hit))
+    return ok({{"ran", false}, {"path", o.path()}, {"hit", hit.describe()}});
+  bool ran = b->tap();
   return ok({{"ran", ran}, {"path", o.path()}});
 }
 
 json Console::buttons_command(const Args&) {
   json list = json::array();
+  const UiScreen screen = UiScreen::now(rt_.world());
+  const UiLayout layout = layout_ui(rt_.world(), screen.width, screen.height);
   for (const auto& r : rt_.world().roots())
     r->visit([&](Object& o) {
       auto* b = o.get_component<Button>();
-      if (!b || !b->can_click()) return;
+      if (!b || !b->can_click() || !reaches(screen, layout, *b)) return;
       json calls = json::array();
       for (const auto& c : b->on_click) calls.push_back(c.describe());
       list.push_back({{"path", o.path()}, {"label", b->label()}, {"calls", calls}});
@@ -312,6 +320,7 @@ json Console::run_frames(int n, double dt) {
              {"time", t.time},
              {"realTime", t.real_time},
              {"timeScale", t.scale},
+             {"paused", rt_.world().paused()},
              {"scene", rt_.scenes().active_name()}});
 }
 

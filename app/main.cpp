@@ -6,6 +6,7 @@
 #include "app/console.h"
 #include "app/console_physics.h"
 #include "app/console_services.h"
+#include "app/console_ui.h"
 #include "app/monkey.h"
 #include "app/window.h"
 #include "app/runtime.h"
@@ -19,6 +20,7 @@ int run_console(Runtime& rt, GameWindow* window) {
   Console console(rt);
   add_physics_commands(console, rt);
   add_service_commands(console, rt);
+  add_ui_commands(console, rt);
   if (window) add_window_commands(console, *window);
   std::string line;
   while (!console.quit_requested() && std::getline(std::cin, line)) {
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     a->add_flag("--ad-load-error", ads.load_error, "Every ad load fails with a network error");
     a->add_flag("--ad-show-error", ads.show_error, "Every ad show fails");
     a->add_option("--ad-auto-close", ads.auto_close_seconds, "Headless: a shown full-screen ad closes itself after this (0: never)");
+    a->add_option("--ad-close-delay", ads.close_delay_seconds, "Window: real seconds before a shown full-screen ad offers its close button")
+        ->check(CLI::Range(0.0, 3600.0));
     a->add_option("--consent", consent, "Consent status stored before this run: unknown, not-required, required, obtained")
         ->check(CLI::IsMember({"unknown", "not-required", "required", "obtained"}));
     a->add_option("--consent-form", consent_form, "How the consent form ends: answer or error")

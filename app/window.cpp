@@ -32,7 +32,9 @@ struct GameWindow::Parts {
   std::uint32_t subsystems = 0;
   std::unique_ptr<GlRenderer> renderer;
   std::unique_ptr<UiDrawer> ui;
-  UiPointer pointer;
+  UiPointers pointers;
+  UiPointers::Id overlay_pointer = 0;  // the pointer whose press an overlay took
+  bool overlay_held = false;
   DriveInput drive;
   std::unique_ptr<ClipLibrary> clips;
   std::unique_ptr<Mixer> mixer;
@@ -55,7 +57,10 @@ struct GameWindow::Parts {
 GameWindow::GameWindow(Runtime& runtime, WindowOptions options) : rt_(runtime), options_(std::move(options)) {}
 
 GameWindow::~GameWindow() {
-  if (rt_.world().service<UiOverlays>() == &overlays_) rt_.world().set_service<UiOverlays>(nullptr);
+  if (rt_.world().service<UiOverlays>() == &overlays_) {
+    rt_.services().show_in(nullptr);
+    rt_.world().set_service<UiOverlays>(nullptr);
+  }
 }
 
 bool GameWindow::open(std::string& error) {
@@ -66,6 +71,8 @@ bool GameWindow::open(std::string& error) {
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // Fingers arrive as touch events of their own; mouse copies of them would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     parts_.reset();
@@ -115,6 +122,9 @@ bool GameWindow::open(std::string& error) {
     Log::info(why + "; the game runs silent");
   }
   rt_.world().set_service<UiOverlays>(&overlays_);
+  rt_.services().show_in(&overlays_);
+  // The console's taps land on the window's size from the start, drawn or not.
+  overlays_.paint(static_cast<float>(width()), static_cast<float>(height()));
   return true;
 }
 
@@ -170,6 +180,9 @@ bool GameWindow::poll() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
         pointer_event(e);
         break;
       default:
@@ -187,24 +200,49 @@ bool GameWindow::poll() {
 void GameWindow::pointer_event(const SDL_Event& e) {
   Parts& p = *parts_;
   Input& input = rt_.world().input();
-  const float k = pointer_scale();
-  const bool motion = e.type == SDL_MOUSEMOTION;
-  if (!motion && e.button.button != SDL_BUTTON_LEFT) return;
-  const float x = static_cast<float>(motion ? e.motion.x : e.button.x) * k;
-  const float y = static_cast<float>(motion ? e.motion.y : e.button.y) * k;
+  enum class Phase { Down, Up, Move } phase;
+  UiPointers::Id id = UiPointers::kMouse;
+  float x = 0, y = 0;
+  if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION) {
+    phase = e.type == SDL_FINGERDOWN ? Phase::Down : e.type == SDL_FINGERUP ? Phase::Up : Phase::Move;
+    id = static_cast<UiPointers::Id>(e.tfinger.fingerId) & 0x7fffffffffffffff;
+    x = e.tfinger.x * static_cast<float>(width());
+    y = e.tfinger.y * static_cast<float>(height());
+  } else {
+    const bool motion = e.type == SDL_MOUSEMOTION;
+    if (!motion && e.button.button != SDL_BUTTON_LEFT) return;
+    if ((motion ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) return;
+    phase = motion ? Phase::Move : e.type == SDL_MOUSEBUTTONDOWN ? Phase::Down : Phase::Up;
+    const float k = pointer_scale();
+    x = static_cast<float>(motion ? e.motion.x : e.button.x) * k;
+    y = static_cast<float>(motion ? e.motion.y : e.button.y) * k;
+  }
   input.pointer_x = x;
   input.pointer_y = y;
   auto layout = [&] { return layout_ui(rt_.world(), static_cast<float>(width()), static_cast<float>(height())); };
-  if (e.type == SDL_MOUSEBUTTONDOWN) {
-    input.pointer_down = true;
-    if (!overlays_.press(x, y)) p.pointer.press(layout(), x, y);
-  } else if (e.type == SDL_MOUSEBUTTONUP) {
-    input.pointer_down = false;
-    overlays_.release(x, y);
-    if (p.pointer.holding()) p.pointer.release(layout(), x, y);
-  } else {
-    overlays_.move(x, y);
-    if (p.pointer.holding()) p.pointer.move(layout(), x, y);
+  const bool overlay_owns = p.overlay_held && p.overlay_pointer == id;
+  switch (phase) {
+    case Phase::Down:
+      input.pointer_down = true;
+      if (!p.overlay_held && overlays_.press(x, y)) {
+        p.overlay_held = true;
+        p.overlay_pointer = id;
+      } else {
+        p.pointers.press(id, layout(), x, y);
+      }
+      break;
+    case Phase::Up:
+      if (overlay_owns) {
+        overlays_.release(x, y);
+        p.overlay_held = false;
+      }
+      if (p.pointers.holding(id)) p.pointers.release(id, layout(), x, y);
+      input.pointer_down = p.pointers.holding_any();
+      break;
+    case Phase::Move:
+      if (overlay_owns || (id == UiPointers::kMouse && !p.overlay_held)) overlays_.move(x, y);
+      if (p.pointers.holding(id)) p.pointers.move(id, layout(), x, y);
+      break;
   }
 }
 
@@ -212,11 +250,13 @@ void GameWindow::draw(int w, int h) {
   Parts& p = *parts_;
   p.renderer->draw(rt_.world(), w, h, rt_.world().time().real_time);
   UiLayout layout = layout_ui(rt_.world(), static_cast<float>(w), static_cast<float>(h));
-  p.ui->draw(layout, p.pointer, overlays_.paint(static_cast<float>(w), static_cast<float>(h)), w, h);
+  p.ui->draw(layout, p.pointers, overlays_.paint(static_cast<float>(w), static_cast<float>(h)), w, h);
 }
 
 void GameWindow::present() {
   if (!parts_) return;
+  // Under a full-screen ad the app is paused, its sound too.
+  parts_->audio.set_paused(rt_.world().paused());
   if (parts_->mixer) parts_->mixer->sync(rt_.world());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   draw(width(), height());

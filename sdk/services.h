@@ -13,7 +13,8 @@
 // objects are gone (scripts reach the services through world.service<T>() at each call, so
 // the services must outlive them). Device memory is not configured here: the ad manager reads
 // br::Platform::device_memory_mb(), which --device-ram sets. The console's `ads`, `analytics`,
-// `clock` and `app` commands are in game/ads/ads_console.h.
+// `clock` and `app` commands are in game/ads/ads_console.h. A window shows the services'
+// screens through show_in().
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -21,8 +22,10 @@
 
 #include "engine/core/world.h"
 #include "sdk/ads/ad_network.h"
+#include "sdk/ads/ad_overlay.h"
 #include "sdk/analytics/analytics.h"
 #include "sdk/consent/consent.h"
+#include "sdk/consent/consent_dialog.h"
 #include "sdk/host/app_state.h"
 #include "sdk/host/local_clock.h"
 #include "sdk/host/main_thread.h"
@@ -55,6 +58,10 @@ class Services {
   AnalyticsService& analytics() { return analytics_; }
   const ServicesConfig& config() const { return config_; }
 
+  // The window's overlay layers, where the ad network and the consent library draw their
+  // test ads and forms; nullptr (headless, or the window closing) draws nothing.
+  void show_in(UiOverlays* layers);
+
  private:
   World& world_;
   ServicesConfig config_;
@@ -64,6 +71,8 @@ class Services {
   AdNetwork ads_;
   ConsentLibrary consent_;
   AnalyticsService analytics_;
+  std::unique_ptr<AdOverlay> ad_overlay_;
+  std::unique_ptr<ConsentDialog> consent_dialog_;
 };
 
 }  // namespace br::sdk

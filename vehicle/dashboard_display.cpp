@@ -31,9 +31,23 @@ std::string DashboardDisplay::speed_text() const {
   return std::to_string(speed()) + " km/h";
 }
 
+void DashboardDisplay::update() {
+  Text* label = speed_label.get();
+  if (!label || !target()) return;
+  const int s = speed();
+  if (s == shown_) return;
+  shown_ = s;
+  label->text = speed_text();
+}
+
+void DashboardDisplay::on_disable() {
+  shown_ = -1;
+  if (Text* label = speed_label.get()) label->text.clear();
+}
+
 namespace {
 const Registration<DashboardDisplay> reg("DashboardDisplay", [](TypeBuilder<DashboardDisplay>& t) {
-  t.field("vehicle", &DashboardDisplay::vehicle);
+  t.field("vehicle", &DashboardDisplay::vehicle).field("speedText", &DashboardDisplay::speed_label);
 });
 }  // namespace
 

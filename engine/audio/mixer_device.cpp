@@ -36,6 +36,12 @@ void AudioDevice::play(Mixer& mixer) {
   SDL_PauseAudioDevice(id_, 0);
 }
 
+void AudioDevice::set_paused(bool paused) {
+  if (!id_ || paused == paused_) return;
+  paused_ = paused;
+  SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+}
+
 void AudioDevice::close() {
   if (id_) SDL_CloseAudioDevice(id_);
   id_ = 0;

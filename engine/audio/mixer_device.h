@@ -22,6 +22,8 @@ class AudioDevice {
   int rate() const { return rate_; }
   // Starts pulling samples from `mixer`, which must outlive this device or its close().
   void play(Mixer& mixer);
+  // Paused, the device plays silence and the mixer's sounds stand where they are.
+  void set_paused(bool paused);
   void close();
 
  private:
@@ -30,6 +32,7 @@ class AudioDevice {
   std::uint32_t id_ = 0;
   int rate_ = 0;
   Mixer* mixer_ = nullptr;
+  bool paused_ = false;
 };
 
 }  // namespace br

@@ -15,12 +15,13 @@ struct Time {
 
   static constexpr float kMaxFrame = 1.0f / 3.0f;
 
-  void advance(double real_frame_seconds) {
+  // `game_scale`: the time scale, or 0 in a paused frame.
+  void advance(double real_frame_seconds, float game_scale) {
     float rd = static_cast<float>(real_frame_seconds);
     if (rd > kMaxFrame) rd = kMaxFrame;
     if (rd < 0) rd = 0;
     real_delta = rd;
-    delta = rd * scale;
+    delta = rd * game_scale;
     real_time += rd;
     time += delta;
     ++frame;

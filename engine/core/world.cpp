@@ -30,13 +30,16 @@ void World::log_fault(const Component& c, std::string_view operation, const std:
 // ---- frame -------------------------------------------------------------------------------
 
 void World::frame(double real_seconds) {
-  time_.advance(real_seconds);
-  run_starts();
-  for (auto* s : stages_) s->fixed_update(*this);
-  run_updates(false);
-  run_timers();
-  run_updates(true);
-  for (auto* s : stages_) s->end_of_frame(*this);
+  time_.advance(real_seconds, paused_ ? 0.0f : time_.scale);
+  if (!paused_) {
+    run_starts();
+    for (auto* s : stages_) s->fixed_update(*this);
+    run_updates(false);
+    run_timers();
+    run_updates(true);
+  }
+  for (auto* s : stages_)
+    if (!paused_ || s->runs_while_paused()) s->end_of_frame(*this);
   for (auto& r : destroy_queue_)
     if (Object* o = r.get()) destroy_now(*o);
   destroy_queue_.clear();

@@ -27,6 +27,8 @@ class FrameStage {
   virtual void fixed_update(World&) {}
   // Step 7: after late updates.
   virtual void end_of_frame(World&) {}
+  // Whether end_of_frame runs in a paused frame too (the outside services' deliveries).
+  virtual bool runs_while_paused() const { return false; }
 };
 
 class World {
@@ -44,6 +46,11 @@ class World {
 
   // Runs one frame of `real_seconds` real time.
   void frame(double real_seconds);
+  // Paused, as an app covered by another activity: a frame only advances real time and
+  // runs the stages that run while paused; no game time, script, sequence, physics step
+  // or scene load. Presses of a paused frame are dropped.
+  void set_paused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
 
   // Objects
   Object& create(std::string name, Object* parent = nullptr);
@@ -205,6 +212,7 @@ class World {
   std::uint64_t pose_clock_ = 0;  // source of Object::pose_stamp values
   bool quit_requested_ = false;
   bool in_teardown_ = false;
+  bool paused_ = false;
 };
 
 template <class F>

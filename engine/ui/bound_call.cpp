@@ -13,6 +13,11 @@ void BoundCall::run(const Component& caller, const json& override_argument) cons
     Log::error(where + ": bound call " + operation + " has no target");
     return;
   }
+  if (sets_activity()) {
+    const json& on = override_argument.is_null() ? argument : override_argument;
+    if (on.is_boolean()) t->set_active(on.get<bool>());
+    return;
+  }
   const TypeInfo* info = Registry::get().find(component);
   if (!info) {
     Log::error(where + ": bound call names unknown component type '" + component + "'");
@@ -69,6 +74,12 @@ void FieldTraits<BoundCall>::from_json(BoundCall& c, const json& j, const ValueC
   out.component = j["component"].get<std::string>();
   out.operation = j["operation"].get<std::string>();
   out.argument = j.value("argument", json(nullptr));
+  if (out.component == "GameObject") {
+    if (out.operation != "SetActive" || !out.argument.is_boolean())
+      throw FieldError("a GameObject call is \"SetActive\" with true or false");
+    c = std::move(out);
+    return;
+  }
   const TypeInfo* info = Registry::get().find(out.component);
   if (!info) throw FieldError("unknown component type '" + out.component + "'");
   const OpInfo* op = info->op(out.operation);

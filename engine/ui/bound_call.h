@@ -1,5 +1,7 @@
 // A call that an authored control makes: an operation of a component on a target object,
 // with an optional string, number or bool argument. Buttons and sliders hold lists of these.
+// One call needs no component: "GameObject" "SetActive" with true or false shows or hides
+// the target object itself (a toggle's marks, a button that hides itself).
 #pragma once
 #include <string>
 
@@ -15,6 +17,8 @@ struct BoundCall {
 
   // Runs the call; a missing target, type or operation is logged, never fatal.
   void run(const Component& caller, const json& override_argument = nullptr) const;
+  // The "GameObject" "SetActive" call.
+  bool sets_activity() const { return component == "GameObject" && operation == "SetActive"; }
   std::string describe() const;
 };
 

@@ -20,6 +20,32 @@ bool Button::click() {
   return true;
 }
 
+bool Button::press() {
+  if (!can_click()) return false;
+  pressed_ = true;
+  auto calls = on_press;
+  for (const auto& c : calls) c.run(*this);
+  return true;
+}
+
+void Button::release() {
+  // A held pedal lets go even when its button was hidden or switched off meanwhile.
+  if (!pressed_) return;
+  pressed_ = false;
+  auto calls = on_release;
+  for (const auto& c : calls) c.run(*this);
+}
+
+bool Button::tap() {
+  if (!press()) return false;
+  release();
+  return click();
+}
+
+void Slider::release() {
+  if (spring_back) set_value((min_value + max_value) / 2);
+}
+
 std::string Button::label() const {
   if (auto* t = object().get_component_in_children<Text>()) return t->text;
   return object().name();
@@ -44,13 +70,18 @@ const Registration<Image> image_reg("Image", [](TypeBuilder<Image>& t) {
       .field("sprite", &Image::sprite);
 });
 const Registration<Button> button_reg("Button", [](TypeBuilder<Button>& t) {
-  t.field("interactable", &Button::interactable).field("onClick", &Button::on_click);
+  t.field("interactable", &Button::interactable)
+      .field("onClick", &Button::on_click)
+      .field("onPress", &Button::on_press)
+      .field("onRelease", &Button::on_release);
 });
 const Registration<Slider> slider_reg("Slider", [](TypeBuilder<Slider>& t) {
   t.field("minValue", &Slider::min_value)
       .field("maxValue", &Slider::max_value)
       .field("interactable", &Slider::interactable)
       .field("onValueChanged", &Slider::on_value_changed)
+      .field("rotary", &Slider::rotary)
+      .field("springBack", &Slider::spring_back)
       .property("value", &Slider::value, &Slider::set_value);
 });
 const Registration<Canvas> canvas_reg("Canvas", [](TypeBuilder<Canvas>& t) {

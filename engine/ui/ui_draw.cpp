@@ -67,7 +67,7 @@ bool UiDrawer::init(std::string& error) {
 
 ImFont* UiDrawer::font_for(float size) const { return size <= kSmallFont * 1.3f ? small_ : large_; }
 
-void UiDrawer::draw(const UiLayout& layout, const UiPointer& pointer, const std::vector<OverlayShape>& overlays, int width,
+void UiDrawer::draw(const UiLayout& layout, const UiPointers& pointers, const std::vector<OverlayShape>& overlays, int width,
                     int height) {
   if (!context_ || width <= 0 || height <= 0) return;
   ImGui::SetCurrentContext(context_);
@@ -76,7 +76,7 @@ void UiDrawer::draw(const UiLayout& layout, const UiPointer& pointer, const std:
   io.DeltaTime = 1.0f / 60;
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-  for (const UiElement& e : layout.elements) draw_element(dl, e, pointer);
+  for (const UiElement& e : layout.elements) draw_element(dl, e, pointers);
   for (const OverlayShape& s : overlays) {
     if (s.text.empty())
       fill_rect(dl, s.rect, s.color, s.rounding);
@@ -87,7 +87,7 @@ void UiDrawer::draw(const UiLayout& layout, const UiPointer& pointer, const std:
   gl_.draw(*ImGui::GetDrawData());
 }
 
-void UiDrawer::draw_element(ImDrawList& dl, const UiElement& e, const UiPointer& pointer) {
+void UiDrawer::draw_element(ImDrawList& dl, const UiElement& e, const UiPointers& pointers) {
   const UiRect& r = e.rect;
   float rounding = std::min({r.w, r.h, 80 * e.scale}) * 0.15f;
   // A button's own image is its look; a button without one gets a plain plate.
@@ -95,7 +95,7 @@ void UiDrawer::draw_element(ImDrawList& dl, const UiElement& e, const UiPointer&
   if (const Button* b = e.button.get()) {
     if (!b->interactable)
       shade = 0.78f, alpha = 0.5f;
-    else if (pointer.pressed_button() == b)
+    else if (pointers.pressed(b))
       shade = 0.78f;
   }
   if (const Image* img = e.image.get()) {
@@ -114,17 +114,35 @@ void UiDrawer::draw_element(ImDrawList& dl, const UiElement& e, const UiPointer&
   } else if (e.button) {
     fill_rect(dl, r, tinted({0.95f, 0.95f, 0.95f, 1}, shade, alpha), rounding);
   }
-  if (const Slider* s = e.slider.get()) {
+  if (const Slider* s = e.slider.get(); s && s->rotary) {
+    draw_wheel(dl, e, *s, pointers.held(s));
+  } else if (const Slider* s = e.slider.get()) {
     float a = s->interactable ? 1.0f : 0.5f;
     float range = s->max_value - s->min_value;
     float t = range != 0 ? std::clamp((s->value() - s->min_value) / range, 0.0f, 1.0f) : 0.0f;
     float track_h = r.h * 0.3f, track_y = r.y + (r.h - track_h) / 2;
     fill_rect(dl, {r.x, track_y, r.w, track_h}, {0, 0, 0, 0.4f * a}, track_h / 2);
     fill_rect(dl, {r.x, track_y, r.w * t, track_h}, {0.25f, 0.65f, 1.0f, a}, track_h / 2);
-    float knob = r.h * (pointer.held_slider() == s ? 0.55f : 0.45f);
+    float knob = r.h * (pointers.held(s) ? 0.55f : 0.45f);
     dl.AddCircleFilled(ImVec2(r.x + r.w * t, r.y + r.h / 2), knob, rgba({1, 1, 1, a}), 32);
   }
   if (const Text* t = e.text.get()) draw_text(dl, r, t->text, t->font_size * e.scale, t->color);
+}
+
+void UiDrawer::draw_wheel(ImDrawList& dl, const UiElement& e, const Slider& s, bool held) {
+  const UiRect& r = e.rect;
+  const float half = (s.max_value - s.min_value) / 2;
+  const float turn = half != 0 ? (s.value() - (s.min_value + half)) / half * 1.5707963f : 0.0f;
+  const ImVec2 c(r.x + r.w / 2, r.y + r.h / 2);
+  const float radius = std::max(r.w, r.h) / 2 * 0.86f, thick = 16 * e.scale;
+  const Color rim = s.interactable ? Color{0.16f, 0.17f, 0.2f, 1} : Color{0.16f, 0.17f, 0.2f, 0.5f};
+  auto at = [&](float angle, float dist) { return ImVec2(c.x + std::sin(angle) * dist, c.y - std::cos(angle) * dist); };
+  for (float spoke : {1.5707963f, -1.5707963f, 3.14159265f})
+    dl.AddLine(c, at(turn + spoke, radius), rgba(rim), thick * 0.8f);
+  dl.AddCircle(c, radius, rgba(rim), 64, thick);
+  dl.AddCircleFilled(c, radius * 0.22f, rgba(rim), 32);
+  // The mark at the top shows how far the wheel is turned.
+  dl.AddCircleFilled(at(turn, radius), thick * (held ? 0.9f : 0.75f), rgba({0.95f, 0.72f, 0.12f, 1}), 24);
 }
 
 void UiDrawer::draw_text(ImDrawList& dl, const UiRect& r, const std::string& text, float size, Color c) {

@@ -89,7 +89,15 @@ std::string to_string(const ResponseInfo& r) {
 AdNetwork::AdNetwork(MainThreadQueue& queue, AppStateNotifier& app_state, AdNetworkConfig config, bool window)
     : queue_(queue), app_state_(app_state), config_(std::move(config)), window_(window) {}
 
-AdNetwork::~AdNetwork() = default;
+AdNetwork::~AdNetwork() { cover(false); }
+
+void AdNetwork::cover(bool on) {
+  if (on == covering_) return;
+  covering_ = on;
+  if (cover_hook_) cover_hook_(on);
+}
+
+double AdNetwork::shown_for() const { return showing_ ? queue_.now() - shown_at_ : 0; }
 
 bool AdNetwork::valid_unit_id(const std::string& id) {
   const std::string prefix = "ca-app-pub-";
@@ -191,6 +199,9 @@ void AdNetwork::present(const std::shared_ptr<FullScreenAd>& ad, std::function<v
   ad->showing_ = true;
   ad->on_reward_ = std::move(on_reward);
   showing_ = ad;
+  shown_at_ = queue_.now();
+  // Headless nothing covers the app: the ad closes itself and the game runs on.
+  if (window_ && pause_on_background_) cover(true);
   AdValue value{config_.paid_micros, config_.currency};
   ad->post([value](FullScreenAd& a) {
     a.full_screen_opened.raise();
@@ -204,6 +215,12 @@ void AdNetwork::present(const std::shared_ptr<FullScreenAd>& ad, std::function<v
       // Left alone, a rewarded ad plays to its end and grants the reward before closing.
       earn_reward();
       close_shown();
+    });
+  // In the window a rewarded ad plays for its length, then grants; a close before that does not.
+  if (window_ && (ad->format_ == AdFormat::Rewarded || ad->format_ == AdFormat::RewardedInterstitial))
+    queue_.post(config_.reward_seconds, [this, life = std::weak_ptr<char>(life_), w = std::weak_ptr(ad)] {
+      auto a = w.lock();
+      if (!life.expired() && a && showing_ == a) earn_reward();
     });
 }
 
@@ -228,7 +245,9 @@ bool AdNetwork::close_shown() {
 
 void AdNetwork::finish_showing(const std::shared_ptr<FullScreenAd>& ad) {
   ad->showing_ = false;
-  if (showing_ == ad) showing_.reset();
+  if (showing_ != ad) return;
+  showing_.reset();
+  cover(false);
 }
 
 std::vector<std::shared_ptr<BannerView>> AdNetwork::banners() const {

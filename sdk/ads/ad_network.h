@@ -32,6 +32,8 @@ struct AdNetworkConfig {
   bool load_error = false;        // every load fails with a network error
   bool show_error = false;        // every show fails
   double auto_close_seconds = 5;  // headless: a shown full-screen ad closes itself (0: never)
+  double close_delay_seconds = 2; // window: real seconds before a shown ad offers its close button
+  double reward_seconds = 5;      // window: real seconds a rewarded ad plays before it grants
   std::int64_t paid_micros = 1500;
   std::string currency = "USD";
   int screen_width = 800;  // density-independent pixels, for adaptive banners
@@ -63,12 +65,20 @@ class AdNetwork {
                                   LoadCallback<RewardedInterstitialAd> done);
   void load_app_open(const std::string& ad_unit_id, const AdRequest& r, LoadCallback<AppOpenAd> done);
 
+  // In the window the app goes to the background under a shown full-screen ad and comes
+  // back when it closes, when the game asked for pause-on-background (the host pauses its
+  // frames).
+  void set_cover_hook(std::function<void(bool covered)> hook) { cover_hook_ = std::move(hook); }
+  bool covering() const { return covering_; }
+
   // ---- switches (flags, console, tests)
   AdNetworkConfig& config() { return config_; }
   const AdNetworkConfig& config() const { return config_; }
 
   // ---- the player, through the window or the console
   std::shared_ptr<FullScreenAd> shown_ad() const { return showing_; }
+  // Real seconds (the services' clock) since the shown ad opened; 0 when none is shown.
+  double shown_for() const;
   // Closes the shown full-screen ad; false when none is shown.
   bool close_shown();
   // The player earned the shown rewarded ad's reward; false when there is nothing to earn.
@@ -98,6 +108,7 @@ class AdNetwork {
   AdSize resolve(AdSize s) const;
   void present(const std::shared_ptr<FullScreenAd>& ad, std::function<void(Reward)> on_reward);
   void finish_showing(const std::shared_ptr<FullScreenAd>& ad);
+  void cover(bool on);
 
   MainThreadQueue& queue_;
   AppStateNotifier& app_state_;
@@ -111,6 +122,9 @@ class AdNetwork {
   std::vector<std::weak_ptr<BannerView>> banners_;
   std::vector<std::weak_ptr<FullScreenAd>> full_screen_;
   std::shared_ptr<FullScreenAd> showing_;
+  double shown_at_ = 0;
+  std::function<void(bool)> cover_hook_;
+  bool covering_ = false;
   int serial_ = 0;
   int loads_[5] = {};
 };
@@ -185,6 +199,8 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   bool destroyed() const { return destroyed_; }
   bool shown() const { return shown_; }
   bool showing() const { return showing_; }
+  // The player earned the reward (rewarded formats).
+  bool rewarded() const { return rewarded_; }
   std::string to_string() const;
   nlohmann::json state_json() const;
 

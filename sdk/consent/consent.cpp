@@ -65,8 +65,9 @@ void ConsentLibrary::read_stored() {
 void ConsentLibrary::store(ConsentStatus s) {
   status_ = s;
   std::string why;
-  if (!make_private_dir(file_.parent_path(), why) ||
-      !replace_private(file_, json{{"status", static_cast<int>(s)}, {"name", name(s)}}.dump() + "\n", why))
+  json j{{"status", static_cast<int>(s)}, {"name", name(s)}};
+  if (consented_) j["consented"] = *consented_;
+  if (!make_private_dir(file_.parent_path(), why) || !replace_private(file_, j.dump() + "\n", why))
     Log::error("consent: " + why + "; the status is kept for this run only");
 }
 
@@ -91,13 +92,13 @@ void ConsentLibrary::load_and_show_consent_form_if_required(Done done) {
     });
     return;
   }
-  show_form(std::move(done));
+  show_form(Form::Consent, std::move(done));
 }
 
-void ConsentLibrary::show_privacy_options_form(Done done) { show_form(std::move(done)); }
+void ConsentLibrary::show_privacy_options_form(Done done) { show_form(Form::PrivacyOptions, std::move(done)); }
 
-void ConsentLibrary::show_form(Done done) {
-  queue_.post(config_.latency, [this, life = std::weak_ptr<char>(life_), done = std::move(done)]() mutable {
+void ConsentLibrary::show_form(Form form, Done done) {
+  queue_.post(config_.latency, [this, form, life = std::weak_ptr<char>(life_), done = std::move(done)]() mutable {
     if (life.expired()) return;
     if (config_.form == ConsentConfig::FormOutcome::Error) {
       if (done) done(FormError{1, "Form unavailable: the consent form could not be loaded."});
@@ -108,6 +109,7 @@ void ConsentLibrary::show_form(Done done) {
       return;
     }
     ++forms_shown_;
+    form_ = form;
     form_done_ = done ? std::move(done) : Done([](std::optional<FormError>) {});
     if (!window_)
       queue_.post(config_.latency, [this, life] {
@@ -116,8 +118,9 @@ void ConsentLibrary::show_form(Done done) {
   });
 }
 
-bool ConsentLibrary::answer_form() {
+bool ConsentLibrary::answer_form(bool consented) {
   if (!form_done_) return false;
+  consented_ = consented;
   store(ConsentStatus::Obtained);
   queue_.post(0, [life = std::weak_ptr<char>(life_), done = std::move(form_done_)] {
     if (!life.expired()) done(std::nullopt);
@@ -136,6 +139,8 @@ json ConsentLibrary::state() const {
   return {{"status", name(status_)},
           {"file", file_.string()},
           {"formShowing", form_showing()},
+          {"formKind", form_ == Form::Consent ? "consent" : "privacy-options"},
+          {"consented", consented_ ? json(*consented_) : json(nullptr)},
           {"formsShown", forms_shown_},
           {"updateError", config_.update_error},
           {"form", config_.form == ConsentConfig::FormOutcome::Answer ? "answer" : "error"}};

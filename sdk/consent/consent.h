@@ -1,7 +1,8 @@
 // The simulated user-consent library: a consent status kept between runs in the data
 // directory (consent.json), an information update with request parameters, and the consent
 // form, shown when the status requires it. Headless the form is answered by itself after a
-// moment; in a window it waits for the player's answer (answer_form). Depends on sdk/host.
+// moment; in a window it waits for the player's answer (answer_form, from the dialog in
+// consent_dialog.h). Depends on sdk/host.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -56,9 +57,15 @@ class ConsentLibrary {
   void load_and_show_consent_form_if_required(Done done);
   void show_privacy_options_form(Done done);
 
+  enum class Form { Consent, PrivacyOptions };
   bool form_showing() const { return form_done_ != nullptr; }
-  // The player answered the shown form (window dialog, console): the status becomes obtained.
-  bool answer_form();
+  Form form() const { return form_; }
+  // The player answered the shown form (window dialog; headless, by itself with consent):
+  // either answer is a choice made, so the status becomes obtained, and the choice is kept.
+  // False when no form is shown.
+  bool answer_form(bool consented = true);
+  // The last answer given; none before any.
+  std::optional<bool> consented() const { return consented_; }
   // Forgets the stored status, as a user resetting the app's consent would.
   void reset();
 
@@ -69,7 +76,7 @@ class ConsentLibrary {
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  void show_form(Done done);
+  void show_form(Form form, Done done);
   void store(ConsentStatus s);
   void read_stored();
 
@@ -81,6 +88,8 @@ class ConsentLibrary {
   ConsentStatus status_ = ConsentStatus::Unknown;
   std::optional<ConsentRequestParameters> last_request_;
   Done form_done_;
+  Form form_ = Form::Consent;
+  std::optional<bool> consented_;
   int forms_shown_ = 0;
 };
 

@@ -25,6 +25,8 @@ class MainThreadQueue : public FrameStage {
   std::size_t pending() const { return items_.size(); }
 
   void end_of_frame(World&) override;
+  // Deliveries go on while the app is paused under a full-screen ad: the ad itself runs.
+  bool runs_while_paused() const override { return true; }
 
  private:
   struct Item {

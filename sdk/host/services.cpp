@@ -29,9 +29,21 @@ Services::Services(World& world, ServicesConfig config)
   world_.set_service<AdNetwork>(&ads_);
   world_.set_service<ConsentLibrary>(&consent_);
   world_.set_service<AnalyticsService>(&analytics_);
+  ads_.set_cover_hook([&world](bool covered) { world.set_paused(covered); });
+}
+
+void Services::show_in(UiOverlays* layers) {
+  // The consent form is added last: it draws over an ad and takes the taps first.
+  consent_dialog_.reset();
+  ad_overlay_.reset();
+  if (!layers) return;
+  ad_overlay_ = std::make_unique<AdOverlay>(ads_, *layers);
+  consent_dialog_ = std::make_unique<ConsentDialog>(consent_, *layers);
 }
 
 Services::~Services() {
+  show_in(nullptr);
+  ads_.set_cover_hook(nullptr);
   world_.set_service<AnalyticsService>(nullptr);
   world_.set_service<ConsentLibrary>(nullptr);
   world_.set_service<AdNetwork>(nullptr);

@@ -109,6 +109,7 @@ const std::map<std::string, std::set<std::string>>& commands() {
 void check_call(const BoundCall& call, const std::string& where, std::vector<std::string>& bad) {
   const Object* target = call.target.get();
   if (!target) return bad.push_back(where + ": no target");
+  if (call.sets_activity()) return;
   const TypeInfo* type = Registry::get().find(call.component);
   if (!type) return bad.push_back(where + ": unknown script " + call.component);
   const Component* comp = nullptr;
@@ -141,8 +142,10 @@ TEST_F(Scenes, EveryControlCallsAnOperationThatExists) {
     each_object(*scene, [&](const Object& o) {
       for (const Button* b : o.get_components<Button>()) {
         ++controls;
-        if (b->on_click.empty()) bad.push_back(o.path() + ": a button that calls nothing");
-        for (const BoundCall& c : b->on_click) check_call(c, o.path(), bad);
+        if (b->on_click.empty() && b->on_press.empty())
+          bad.push_back(o.path() + ": a button that calls nothing");
+        for (const auto* calls : {&b->on_click, &b->on_press, &b->on_release})
+          for (const BoundCall& c : *calls) check_call(c, o.path(), bad);
       }
       for (const Slider* s : o.get_components<Slider>()) {
         ++controls;

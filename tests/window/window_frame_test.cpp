@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
 #include "tests/support/harness.h"
+#include "tests/window/sdl_events.h"
 #include "tests/window/test_display.h"
 
 using namespace br;
@@ -61,17 +62,6 @@ class WindowFrame : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     rt_.reset();
-  }
-  void push_click(float x, float y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = static_cast<int>(x);
-      e.button.y = static_cast<int>(y);
-      SDL_PushEvent(&e);
-    }
   }
   void push_key(SDL_Scancode sc, bool down) {
     SDL_Event e{};
@@ -128,10 +118,10 @@ TEST_F(WindowFrame, NightSkyDiffersFromDay) {
 TEST_F(WindowFrame, TapOnTheButtonRunsItsCallsAndKeysReachTheInput) {
   auto* beep = rt_->world().find_path("/BeepSound")->get_component<AudioSource>();
   // The button: anchored bottom-right, centre at (640 - 55, 360 - 30) at half scale.
-  push_click(kW - 55, kH - 30);
+  br::testing::push_click(kW - 55, kH - 30);
   ASSERT_TRUE(window_->poll());
   EXPECT_EQ(beep->play_count(), 1);
-  push_click(20, 200);  // the scene: no button there
+  br::testing::push_click(20, 200);  // the scene: no button there
   ASSERT_TRUE(window_->poll());
   EXPECT_EQ(beep->play_count(), 1);
 
