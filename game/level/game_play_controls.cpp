@@ -98,7 +98,9 @@ void GamePlay::control_disable() {
 // Releases the vehicle that closing the objective panel held.
 // Whatever a stop left on screen gives way when the player drives on: the stop camera and
 // the door hint go, the chase camera comes back (mode 2's boarding hands back none of them).
+// The engine runs from here on, so its button goes until a stop stops the engine again.
 void GamePlay::engine_start_calling() {
+  engine_button->set_active(false);
   control_active();
   player_body(*world()).set_kinematic(false);
   player_controller(*world()).steer_assist = kSteeringAssistWhenDriving;

@@ -89,6 +89,7 @@ Sequence PassengerPick::disable_cut_scene() {
     chase_view_camera(*world()).set_enabled(true);
     player_controller(*world()).start_engine();
   }
+  offer_engine_start(*world());
   game.music_volume = 1;
 }
 

@@ -9,11 +9,16 @@
 #include "game/level/player_collision_control.h"
 #include "game/state/selection.h"
 #include "vehicle/dashboard_display.h"
+#include "vehicle/vehicle_controller.h"
 
 namespace br {
 
 void hold_vehicle(World& w) { player_body(w).set_kinematic(true); }
 void release_vehicle(World& w) { player_body(w).set_kinematic(false); }
+
+void offer_engine_start(World& w) {
+  if (!player_controller(w).engine_running()) require_instance<GamePlay>(w).engine_button->set_active(true);
+}
 
 void place_vehicle(World& w, const Object& pose) {
   Object& player = *require_instance<PlayerCollisionControl>(w).player;

@@ -14,6 +14,9 @@ class World;
 // The vehicle stands still under physics while held.
 void hold_vehicle(World& w);
 void release_vehicle(World& w);
+// Shows the engine button when the vehicle's engine is off: a stop stopped it, and nothing
+// but the player's press starts it again.
+void offer_engine_start(World& w);
 // Gives the vehicle the world position and rotation of `pose`.
 void place_vehicle(World& w, const Object& pose);
 

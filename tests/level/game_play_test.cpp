@@ -420,11 +420,13 @@ TEST_F(GamePlayTest, ControlActiveAndDisableSwitchTheOnScreenControlsAndDashboar
   EXPECT_FALSE(dashboard().enabled());
 }
 
-TEST_F(GamePlayTest, EngineStartCallingGivesTheControlsAndReleasesTheVehicle) {
+TEST_F(GamePlayTest, EngineStartCallingGivesTheControlsReleasesTheVehicleAndHidesItsButton) {
   open();
   auto& body = *player().get_component<Rigidbody>();
   body.set_kinematic(true);
+  game().engine_button->set_active(true);
   play("EngineStartCalling");
+  EXPECT_FALSE(game().engine_button->active_self()) << "the engine runs: its button goes";
   EXPECT_TRUE(game().control_btns->active_self());
   EXPECT_TRUE(buttons().enabled());
   EXPECT_TRUE(dashboard().enabled());

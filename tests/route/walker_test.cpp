@@ -124,7 +124,7 @@ TEST_F(WalkerTest, ASeatNextToTheLastPointRepeatsTheArrivalEveryFrame) {
 
 // ---- boarding ---------------------------------------------------------------------------------
 
-TEST_F(WalkerTest, BoardingReleasesTheVehicleThreeSecondsAfterTheSeatAndPerModeGivesControlsBack) {
+TEST_F(WalkerTest, BoardingReleasesTheVehicleThreeSecondsAfterTheSeatAndPerModeGivesControlsOrTheEngineButtonBack) {
   struct Case {
     int mode, level;
     bool controls;
@@ -138,6 +138,7 @@ TEST_F(WalkerTest, BoardingReleasesTheVehicleThreeSecondsAfterTheSeatAndPerModeG
     select(c.mode, c.level);
     open();
     stand_at_stop();
+    h.at("/Canvas/EngineButton").set_active(false);  // the player started the engine before the stop
     Object& p = passenger(0);
     board_passenger(p);
     step(3);
@@ -163,6 +164,7 @@ TEST_F(WalkerTest, BoardingReleasesTheVehicleThreeSecondsAfterTheSeatAndPerModeG
     EXPECT_EQ(shown("/PassengerCam"), !c.controls);
     EXPECT_EQ(chase_view().enabled(), c.controls);
     EXPECT_EQ(vehicle().engine_running(), c.controls);
+    EXPECT_EQ(shown("/Canvas/EngineButton"), !c.controls) << "the engine button comes back only where the engine stays off";
     EXPECT_EQ(Log::error_count(), 0);
   }
 }
