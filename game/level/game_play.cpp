@@ -106,6 +106,7 @@ const Registration<G> reg("GamePlay", [](TypeBuilder<G>& t) {
       .field("SteeringBG", &G::steering_bg)
       .field("DoorButton", &G::door_button)
       .field("PauseButton", &G::pause_button)
+      .field("LevelReward", &G::level_reward)
       .field("EngineButton", &G::engine_button)
       .static_field("DoorBtnPressCounter", &door_presses)
       .field("Mirror_camera", &G::mirror_camera)

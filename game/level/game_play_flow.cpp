@@ -96,6 +96,9 @@ void GamePlay::level_complete() {
   end_level();
   // Coins and progress go together, before the panels, so a broken panel loses neither.
   apply_level_completion(settings(*this), selection(*this).mode, selection(*this).level_no);
+  // A level whose passengers alight pays once a passenger; the panel says what it paid in all.
+  paid = add_coins(paid, kLevelReward);
+  if (level_reward) level_reward->text = "+" + std::to_string(paid) + " coins this level";
   level_complete_panel->set_active(true);
   drive_camera->set_active(true);
 }

@@ -14,6 +14,8 @@ struct GamePlayPanels {
   Ref<Object> pause_panel;
   Ref<Object> level_fail_panel;
   Ref<Object> level_complete_panel;
+  Ref<Text> level_reward;  // on the complete panel: what this level has paid so far
+  int paid = 0;
   Ref<Object> objective_panel;
   Ref<Object> drive_camera;
   Ref<Object> drive_canvas;

@@ -243,6 +243,17 @@ TEST_F(GamePlayTest, LevelCompleteShowsTheCompletePanelPaysAndOpensTheNextLevel)
   EXPECT_TRUE(Log::contains("Mode 1"));
 }
 
+// Each alighting passenger completes the level again; the panel adds up what the level paid.
+TEST_F(GamePlayTest, LevelCompletePanelShowsWhatTheLevelPaidInAll) {
+  select(1, 3, 1);
+  open();
+  play("LevelComplete");
+  EXPECT_EQ(game().level_reward->text, "+1500 coins this level");
+  play("LevelComplete");
+  EXPECT_EQ(game().level_reward->text, "+3000 coins this level");
+  EXPECT_EQ(h.store().get_int("coins"), 3000);
+}
+
 // Once one end panel is up the level's outcome holds: a late hit or time-out does not fail a
 // won level, a late arrival does not complete a failed one, and neither can be paused.
 TEST_F(GamePlayTest, TheFirstEndHoldsAndHidesThePauseButton) {
