@@ -195,7 +195,7 @@ const Registration<MainMenu> reg("MainMenu", [](TypeBuilder<MainMenu>& t) {
       .field("car4", &MainMenu::car4)
       .field("left", &MainMenu::left)
       .field("right", &MainMenu::right)
-      .field("Specification", &MainMenu::specification)
+      .field("Specification", &MainMenu::vehicle_cards)
       .field("SelectButton", &MainMenu::select_button)
       .field("BuyButton", &MainMenu::buy_button)
       .field("PopUpEnough", &MainMenu::pop_up_enough)

@@ -43,7 +43,7 @@ class MainMenu : public Script {
   // Showroom
   Ref<Object> car1, car2, car3, car4;
   Ref<Object> left, right;
-  std::vector<Ref<Object>> specification;
+  std::vector<Ref<Object>> vehicle_cards;  // the showroom card of each vehicle, shown with its model
   Ref<Object> select_button, buy_button;
   Ref<Object> pop_up_enough, pop_up_success;
   Ref<Text> car_coins;  // its parent object is the price badge

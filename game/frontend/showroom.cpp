@@ -28,7 +28,7 @@ void MainMenu::select_car() {
   at(models, car - 1);  // a number outside 1 to 4 is a fault before anything changes
   for (int k = 0; k < kVehicles; ++k) {
     models[k]->set_active(k == car - 1);
-    at(specification, k)->set_active(k == car - 1);
+    at(vehicle_cards, k)->set_active(k == car - 1);
   }
   if (vehicle_owned(settings(*this), car)) {
     car_coins->text.clear();

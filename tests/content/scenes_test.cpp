@@ -168,7 +168,7 @@ TEST_F(Scenes, MenuStartsOnTheMainMenuWithTheShowroomAtVehicleOne) {
     EXPECT_FALSE((*p)->active_self()) << (*p)->path();
   EXPECT_FALSE(m.left->active_self()) << "vehicle 1 has nothing to its left";
   EXPECT_TRUE(m.right->active_self());
-  ASSERT_EQ(m.specification.size(), 4u);
+  ASSERT_EQ(m.vehicle_cards.size(), 4u);
   ASSERT_EQ(m.poses.size(), 4u);
   ASSERT_EQ(m.level_panel.size(), 3u);
   ASSERT_EQ(m.promo_links.size(), 5u);

@@ -22,7 +22,7 @@ class Showroom : public MenuScene {
     const Ref<Object> models[] = {menu().car1, menu().car2, menu().car3, menu().car4};
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(models[k]->active_self(), k == car - 1) << "vehicle " << car << ", model " << k + 1;
-      EXPECT_EQ(menu().specification[k]->active_self(), k == car - 1) << "vehicle " << car << ", card " << k + 1;
+      EXPECT_EQ(menu().vehicle_cards[k]->active_self(), k == car - 1) << "vehicle " << car << ", card " << k + 1;
     }
     EXPECT_EQ(menu().car_coins->text, owned ? "" : price) << "vehicle " << car;
     EXPECT_EQ(badge().active_self(), !owned) << "vehicle " << car;
