@@ -12,6 +12,7 @@
 #include "tests/support/harness.h"
 #include "tests/window/sdl_events.h"
 #include "tests/window/test_display.h"
+#include "tests/window/window_fixture.h"
 #include "vehicle/on_screen_buttons.h"
 
 using namespace br;
@@ -20,49 +21,33 @@ using br::testing::push_mouse;
 
 namespace {
 
-constexpr int kW = 640, kH = 360;  // half the reference size: reference pixels count half
+using br::testing::kH;
+using br::testing::kW;
 constexpr int kControlsScene = 4;
 // Where the fixture's controls sit in window pixels.
 constexpr float kGasX = 585, kGasY = 315;
 constexpr float kWheelX = 80, kWheelY = 280;
 constexpr float kBeepX = 320, kBeepY = 180;
 
-class WindowControls : public ::testing::Test {
+class WindowControls : public br::testing::WindowTest {
  protected:
   void SetUp() override {
-    auto& display = br::testing::TestDisplay::get();
-    if (!display.ready()) GTEST_SKIP() << "window tests skipped: " << display.why_not();
-    Log::set_echo(false);
-    RuntimeOptions o;
-    o.data_dir = dir_.path();
-    o.assets_dir = br::testing::source_dir() / "assets";
-    o.window = true;
-    rt_ = std::make_unique<Runtime>(o);
+    require_display();
+    if (IsSkipped()) return;
+    rt_ = std::make_unique<Runtime>(window_options());
     std::string error;
     ASSERT_TRUE(rt_->boot_with(br::testing::source_dir() / "tests/fixtures/window/scenes/build.json", kControlsScene,
                                error))
         << error;
     rt_->frame();
-    WindowOptions w;
-    w.width = kW;
-    w.height = kH;
-    window_ = std::make_unique<GameWindow>(*rt_, w);
-    ASSERT_TRUE(window_->open(error)) << error;
-    br::testing::TestDisplay::keep_drivers_loaded();
+    ASSERT_TRUE(open_window(error)) << error;
     pedals_ = rt_->world().find_path("/Pedals")->get_component<OnScreenButtons>();
-  }
-  void TearDown() override {
-    window_.reset();
-    rt_.reset();
   }
   void poll_and_frame() {
     ASSERT_TRUE(window_->poll());
     rt_->frame();
   }
 
-  br::testing::TempDir dir_;
-  std::unique_ptr<Runtime> rt_;
-  std::unique_ptr<GameWindow> window_;
   OnScreenButtons* pedals_ = nullptr;
 };
 

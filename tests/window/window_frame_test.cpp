@@ -14,12 +14,14 @@
 #include "tests/support/harness.h"
 #include "tests/window/sdl_events.h"
 #include "tests/window/test_display.h"
+#include "tests/window/window_fixture.h"
 
 using namespace br;
 
 namespace {
 
-constexpr int kW = 640, kH = 360;
+using br::testing::kH;
+using br::testing::kW;
 
 bool near(std::array<int, 3> px, std::array<int, 3> want, int tolerance) {
   for (int i = 0; i < 3; ++i)
@@ -38,30 +40,16 @@ bool yellow(std::array<int, 3> c) { return c[0] > 200 && c[1] > 200 && c[2] < 90
 bool magenta(std::array<int, 3> c) { return c[0] > 150 && c[2] > 150 && c[1] < 90; }
 bool green(std::array<int, 3> c) { return c[1] > 200 && c[0] < 60 && c[2] < 60; }
 
-class WindowFrame : public ::testing::Test {
+class WindowFrame : public br::testing::WindowTest {
  protected:
   void SetUp() override {
-    auto& display = br::testing::TestDisplay::get();
-    if (!display.ready()) GTEST_SKIP() << "window tests skipped: " << display.why_not();
-    Log::set_echo(false);
-    RuntimeOptions o;
-    o.data_dir = dir_.path();
-    o.assets_dir = br::testing::source_dir() / "assets";
-    o.window = true;
-    rt_ = std::make_unique<Runtime>(o);
+    require_display();
+    if (IsSkipped()) return;
+    rt_ = std::make_unique<Runtime>(window_options());
     std::string error;
     ASSERT_TRUE(rt_->boot_with(br::testing::source_dir() / "tests/fixtures/window/scenes/build.json", 0, error)) << error;
     rt_->frame();
-    WindowOptions w;
-    w.width = kW;
-    w.height = kH;
-    window_ = std::make_unique<GameWindow>(*rt_, w);
-    ASSERT_TRUE(window_->open(error)) << error;
-    br::testing::TestDisplay::keep_drivers_loaded();
-  }
-  void TearDown() override {
-    window_.reset();
-    rt_.reset();
+    ASSERT_TRUE(open_window(error)) << error;
   }
   void push_key(SDL_Scancode sc, bool down) {
     SDL_Event e{};
@@ -72,9 +60,6 @@ class WindowFrame : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
-  br::testing::TempDir dir_;
-  std::unique_ptr<Runtime> rt_;
-  std::unique_ptr<GameWindow> window_;
 };
 
 TEST_F(WindowFrame, DrawsTheSceneThroughTheLiveCameraAndTheUiOverIt) {

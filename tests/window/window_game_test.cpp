@@ -13,12 +13,14 @@
 #include "tests/support/harness.h"
 #include "tests/window/sdl_events.h"
 #include "tests/window/test_display.h"
+#include "tests/window/window_fixture.h"
 
 using namespace br;
 
 namespace {
 
-constexpr int kW = 640, kH = 360;
+using br::testing::kH;
+using br::testing::kW;
 constexpr double kFrame = 1.0 / 60;
 const char* const kRewardedTestUnit = "ca-app-pub-3940256099942544/5224354917";
 
@@ -28,16 +30,12 @@ struct Player {
   std::string start_scene;   // empty: from the boot scene
 };
 
-class WindowGame : public ::testing::Test {
+class WindowGame : public br::testing::WindowTest {
  protected:
   void start(const Player& s) {
-    auto& display = br::testing::TestDisplay::get();
-    if (!display.ready()) GTEST_SKIP() << "window tests skipped: " << display.why_not();
-    Log::set_echo(false);
-    RuntimeOptions o;
-    o.data_dir = dir_.path();
-    o.assets_dir = br::testing::source_dir() / "assets";
-    o.window = true;
+    require_display();
+    if (IsSkipped()) return;
+    RuntimeOptions o = window_options();
     o.device_ram_mb = s.device_ram_mb;
     o.services.consent.status = s.consent;
     o.start_scene = s.start_scene;
@@ -45,16 +43,7 @@ class WindowGame : public ::testing::Test {
     rt_ = std::make_unique<Runtime>(o);
     std::string error;
     ASSERT_TRUE(rt_->boot(error)) << error;
-    WindowOptions w;
-    w.width = kW;
-    w.height = kH;
-    window_ = std::make_unique<GameWindow>(*rt_, w);
-    ASSERT_TRUE(window_->open(error)) << error;
-    br::testing::TestDisplay::keep_drivers_loaded();
-  }
-  void TearDown() override {
-    window_.reset();
-    rt_.reset();
+    ASSERT_TRUE(open_window(error)) << error;
   }
   sdk::AdNetwork& net() { return rt_->services().ads(); }
   // Frames as the window runs them, overlays painted (not drawn) after each.
@@ -83,9 +72,6 @@ class WindowGame : public ::testing::Test {
     run(kFrame);
   }
 
-  br::testing::TempDir dir_;
-  std::unique_ptr<Runtime> rt_;
-  std::unique_ptr<GameWindow> window_;
 };
 
 TEST_F(WindowGame, AppOpenAdCoversAndPausesTheGameUntilItsCloseButtonIsTapped) {
