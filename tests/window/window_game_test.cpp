@@ -76,6 +76,7 @@ class WindowGame : public br::testing::WindowTest {
 
 TEST_F(WindowGame, AppOpenAdCoversAndPausesTheGameUntilItsCloseButtonIsTapped) {
   start({sdk::ConsentStatus::Obtained, 4096, ""});
+  if (IsSkipped()) return;
   ASSERT_TRUE(run_until(6, [&] { return net().shown_ad() != nullptr; })) << "the start-up app-open ad shows";
   ASSERT_EQ(net().shown_ad()->format(), sdk::AdFormat::AppOpen);
   EXPECT_TRUE(rt_->world().paused());
@@ -110,6 +111,7 @@ TEST_F(WindowGame, AppOpenAdCoversAndPausesTheGameUntilItsCloseButtonIsTapped) {
 TEST_F(WindowGame, RewardedAdGrantsOnlyWhenWatchedToTheEnd) {
   // Gated by memory, the game shows no ads of its own; the network is ours alone.
   start({sdk::ConsentStatus::Obtained, 512, ""});
+  if (IsSkipped()) return;
   run(0.5);
   int rewards = 0;
   auto watch = [&](double seconds) {
@@ -148,6 +150,7 @@ TEST_F(WindowGame, RewardedAdGrantsOnlyWhenWatchedToTheEnd) {
 
 TEST_F(WindowGame, HeldGasAcceleratesAndLettingGoStopsIt) {
   start({sdk::ConsentStatus::Obtained, 512, "Bus1_GamePlayScene"});
+  if (IsSkipped()) return;
   Console console(*rt_);
   run(4);  // mode 1 level 1 opens with its cut-scene; wait for the objective
   bool closed = false;
@@ -182,6 +185,7 @@ class WindowConsent : public WindowGame, public ::testing::WithParamInterface<Co
 
 TEST_P(WindowConsent, TheFormIsAnsweredByATapAndTheAnswerStored) {
   start({});
+  if (IsSkipped()) return;
   auto& consent = rt_->services().consent();
   ASSERT_TRUE(run_until(3, [&] { return consent.form_showing(); })) << "a first-time player is asked";
   auto answer = button("consent", GetParam().button);
